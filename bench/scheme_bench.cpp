@@ -1,0 +1,60 @@
+// Speed of the scheme model: building large schemes, undo and redo, symbol look-ups.
+#include "scheme/components.h"
+#include "scheme/model.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The kinds a user draws most, flows and trains apart so that both kinds appear.
+constexpr TComptype Mix[] = {ctStatevar,     ctAuxilvar,       ctParameter, ctExternvar,
+                             ctConnector,    ctFlow,           ctCloud,     ctPermanentVar,
+                             ctUserFunction, ctModelEquations, ctTextOnly,  ctAuxilvar};
+
+void Fill(TTovalModel& model, int n) {
+  for (int i = 0; i < n; ++i)
+    model.AddComponent(i % 1900, (i / 1900) * 60, Mix[i % std::size(Mix)]);
+}
+
+void BM_AddComponents(benchmark::State& state) {
+  for (auto _ : state) {
+    TTovalModel model;
+    Fill(model, static_cast<int>(state.range(0)));
+    benchmark::DoNotOptimize(model.Count());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_AddComponents)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// 1,000 steps back and the same forward: the scheme ends as it began, ready for the next round.
+void BM_UndoRedo(benchmark::State& state) {
+  TTovalModel model;
+  Fill(model, static_cast<int>(state.range(0)));
+  for (int i = 0; i < 500; ++i)
+    model.SetSelected(model.Components(i * 7 % model.Count()));
+  model.SetSelected(nullptr);
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i)
+      model.Undo(false);
+    for (int i = 0; i < 1000; ++i)
+      model.Undo(true);
+  }
+}
+BENCHMARK(BM_UndoRedo)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_SymbolLookups(benchmark::State& state) {
+  TTovalModel model;
+  Fill(model, static_cast<int>(state.range(0)));
+  int i = 0;
+  for (auto _ : state) {
+    const std::string& s = model.Components(i++ % model.Count())->Symbol();
+    benchmark::DoNotOptimize(model.IndexOf(s));
+    benchmark::DoNotOptimize(model.IsUnique(s, nullptr));
+    benchmark::DoNotOptimize(model.UniqueSymbol("X"));
+  }
+}
+BENCHMARK(BM_SymbolLookups)->Arg(1000)->Arg(10000);
+
+} // namespace
+
+BENCHMARK_MAIN();

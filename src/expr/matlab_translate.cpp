@@ -1,0 +1,92 @@
+// The translation of one line of MATLAB model text into what the engine checks.
+#include "expr/matlab_parser.h"
+
+namespace {
+
+bool IsControl(char c) {
+  return static_cast<unsigned char>(c) <= 32;
+}
+
+bool IsNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+std::string Trim(const std::string& s) {
+  size_t first = 0;
+  size_t last = s.size();
+  while (first < last && IsControl(s[first]))
+    ++first;
+  while (last > first && IsControl(s[last - 1]))
+    --last;
+  return s.substr(first, last - first);
+}
+
+// A "%" starts a comment, even inside a quoted string.
+std::string StripComment(const std::string& s) {
+  const size_t percent = s.find('%');
+  return percent == std::string::npos ? s : Trim(s.substr(0, percent));
+}
+
+std::string StripSemicolons(std::string s) {
+  while (!s.empty() && s.back() == ';') {
+    s.pop_back();
+    s = Trim(s);
+  }
+  return s;
+}
+
+bool IsMatrixLiteral(const std::string& s) {
+  if (s.front() != '[')
+    return false;
+  const size_t transpose = s.find("]'");
+  return s.back() == ']' || (transpose != std::string::npos && transpose == s.size() - 2);
+}
+
+// Deletes the suffix after a name while its first occurrence follows one.
+std::string StripSuffix(std::string s, const std::string& suffix) {
+  for (size_t p = s.find(suffix); p != std::string::npos && p > 0 && IsNameChar(s[p - 1]);
+       p = s.find(suffix))
+    s.erase(p, suffix.size());
+  return s;
+}
+
+// The end of a reference to the toolbox's global structure starting at p.
+size_t ReferenceEnd(const std::string& s, size_t p) {
+  while (p < s.size()) {
+    const char c = s[p];
+    if (IsNameChar(c) || c == '.') {
+      ++p;
+      continue;
+    }
+    if (c != '(' && c != '{')
+      break;
+    const size_t close = s.find(c == '(' ? ')' : '}', p + 1);
+    p = close == std::string::npos ? s.size() : close + 1;
+  }
+  return p;
+}
+
+std::string ReplaceGlobals(std::string s) {
+  for (size_t p = s.find("g_toval"); p != std::string::npos; p = s.find("g_toval")) {
+    const size_t end = ReferenceEnd(s, p);
+    s = s.substr(0, p).append(1, '1').append(s, end);
+  }
+  return s;
+}
+
+} // namespace
+
+std::string TranslateMATLAB(const std::string& line) {
+  std::string s = Trim(line);
+  if (s.empty() || s.front() == '%')
+    return {};
+  s = StripSemicolons(StripComment(s));
+  if (s.empty() || IsMatrixLiteral(s))
+    return {};
+  if (s.compare(0, 3, "if ") == 0)
+    s.erase(0, 3);
+  if (s == "else" || s == "end")
+    return {};
+  s = StripSuffix(StripSuffix(s, ".flow"), ".outflow");
+  return ReplaceGlobals(s);
+}

@@ -1,0 +1,354 @@
+#include "scheme/components.h"
+
+#include "scheme/host.h"
+#include "scheme/model.h"
+
+#include <algorithm>
+
+namespace {
+
+const std::string& DefaultText(TComptype kind) {
+  return DefaultCompData()[kind].DefaultText;
+}
+
+bool IsBlankOrControl(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
+
+std::string RemoveContinuations(std::string s) {
+  static const std::string continuation = "...\r\n";
+  for (size_t p = s.find(continuation); p != std::string::npos; p = s.find(continuation, p))
+    s.erase(p, continuation.size());
+  return s;
+}
+
+std::string Trimmed(const std::string& s) {
+  size_t b = 0;
+  size_t e = s.size();
+  while (b < e && IsBlankOrControl(s[b]))
+    ++b;
+  while (e > b && IsBlankOrControl(s[e - 1]))
+    --e;
+  return s.substr(b, e - b);
+}
+
+} // namespace
+
+TTovalComponent::TTovalComponent(TTovalModel* Owner, int aX, int aY)
+    : FID(Owner->NextID()), FX(aX), FY(aY), FTheModel(Owner) {}
+
+void TTovalComponent::UseStyleSlot(int slot) {
+  FStyle = &FTheModel->Styles()[slot];
+}
+
+std::string TTovalComponent::TypeStr() const {
+  return FTheModel->CompData(FTheType).TypeStr;
+}
+
+std::string TTovalComponent::ExpressionFmt() const {
+  std::string s;
+  s.reserve(FExpression.size());
+  for (size_t i = 0; i < FExpression.size(); ++i) {
+    if (FExpression[i] == '\\' && i + 1 < FExpression.size() && FExpression[i + 1] == 'n') {
+      s += "\r\n";
+      ++i;
+      continue;
+    }
+    s += FExpression[i];
+  }
+  return s;
+}
+
+bool TTovalComponent::fromtoStatevar() const {
+  return FFrom && FTo && FFrom->TheType() == ctStatevar && FTo->TheType() == ctStatevar;
+}
+
+void TTovalComponent::StoreSymbol(const std::string& Value) {
+  if (Value == FSymbol)
+    return;
+  std::string old = std::move(FSymbol);
+  FSymbol = Value;
+  if (InModel())
+    FTheModel->SymbolStored(this, old);
+}
+
+void TTovalComponent::SetSymbol(const std::string& Value) {
+  if (Value == FSymbol)
+    return;
+  std::string newSymbol = FTheModel->Host().VetSymbol(Value, this);
+  if (newSymbol == FSymbol)
+    return;
+  FTheModel->RenameSymbol(FSymbol, newSymbol);
+  StoreSymbol(newSymbol);
+  FTheModel->Host().SetEditorText(ieSymbol, FSymbol);
+  ClearDependentErrors();
+}
+
+void TTovalComponent::ClearDependentErrors() {
+  // Nothing can be attached to a component that is not in the model yet.
+  if (!InModel())
+    return;
+  for (const auto& p : FTheModel->ComponentList()) {
+    if (p->From() != this)
+      continue;
+    p->SetSyntaxError("");
+    if (p->aTo())
+      p->aTo()->SetSyntaxError("");
+  }
+}
+
+void TTovalComponent::SetExpression(const std::string& Value) {
+  if (Value == FExpression)
+    return;
+  FExpression = Trimmed(RemoveContinuations(Value));
+  FSyntaxError.clear();
+  ClearDependentErrors();
+}
+
+void TTovalComponent::SetText(const std::string& Value) {
+  FText = Value;
+}
+
+void TTovalComponent::Assign(const TTovalComponent& source) {
+  FID = source.FID;
+  FX = source.FX;
+  FY = source.FY;
+  FFromX = source.FFromX;
+  FFromY = source.FFromY;
+  FFrom = source.FFrom;
+  FTo = source.FTo;
+  FTheModel = source.FTheModel;
+  if (source.FText != DefaultText(source.FTheType))
+    SetText(source.FText);
+  FExpression = source.FExpression;
+  FExpression2 = source.FExpression2;
+  FDescription = source.FDescription;
+  StoreSymbol(source.FSymbol);
+  FUnit = source.FUnit;
+  FSyntaxError = source.FSyntaxError;
+  FDragKind = source.FDragKind;
+  FDragPoint = source.FDragPoint;
+  FSymbolRect = source.FSymbolRect;
+  FTextRect = source.FTextRect;
+  FVisible = source.FVisible;
+  FHasData = source.FHasData;
+  FNCols = source.FNCols;
+  FNRows = source.FNRows;
+  if (FTheType != ctStatevar && FTheType != ctExternvar)
+    FHasData = false;
+  if (!IsConnector()) {
+    // Only the connecting kinds are attached to anything.
+    FFrom = nullptr;
+    FTo = nullptr;
+    return;
+  }
+  if (FFromX == NoCoord) {
+    FFromX = FX;
+    FFromY = FY;
+  }
+}
+
+void TTovalComponent::ReverseConnection() {
+  std::swap(FX, FFromX);
+  std::swap(FY, FFromY);
+  std::swap(FFrom, FTo);
+}
+
+void TTovalComponent::Select(TZoomCanvas*) {
+  FDragKind = dUnknown;
+  FDragPoint = {0, 0};
+  TSchemeHost& host = FTheModel->Host();
+  host.SetEditorText(ieText, FText);
+  host.SetEditorText(ieSymbol, FSymbol);
+  host.SetEditorColor(ieSymbol, Style().brushcolor);
+  host.SetEditorText(ieExpression, FExpression);
+  if (FTheType == ctConnector || FTheType == ctCloud || FTheType == ctTextOnly)
+    return;
+  host.ShowEditor(ieExpression, true);
+  host.SetStatusText(FSymbol + " = ");
+}
+
+TStatevar::TStatevar(TTovalModel* Owner, int aX, int aY) : TTovalComponent(Owner, aX, aY) {
+  FTheType = ctStatevar;
+  UseStyleSlot(0);
+  FSymbol = Owner->UniqueSymbol("X");
+  SetExpression("0.01");
+  FText = DefaultText(ctStatevar);
+}
+
+TAuxvar::TAuxvar(TTovalModel* Owner, int aX, int aY) : TTovalComponent(Owner, aX, aY) {
+  FTheType = ctAuxilvar;
+  UseStyleSlot(1);
+  FSymbol = Owner->UniqueSymbol("V");
+  FText = DefaultText(ctAuxilvar);
+}
+
+TPermanentvar::TPermanentvar(TTovalModel* Owner, int aX, int aY) : TAuxvar(Owner, aX, aY) {
+  FTheType = ctPermanentVar;
+  UseStyleSlot(8);
+  FSymbol = Owner->UniqueSymbol("M");
+  FExpression2 = "0";
+}
+
+TParameter::TParameter(TTovalModel* Owner, int aX, int aY) : TTovalComponent(Owner, aX, aY) {
+  FTheType = ctParameter;
+  UseStyleSlot(2);
+  FSymbol = Owner->UniqueSymbol("P");
+  FText = DefaultText(ctParameter);
+}
+
+TExternvar::TExternvar(TTovalModel* Owner, int aX, int aY) : TTovalComponent(Owner, aX, aY) {
+  FTheType = ctExternvar;
+  UseStyleSlot(3);
+  FSymbol = Owner->UniqueSymbol("E");
+  FText = DefaultText(ctExternvar);
+  FHasData = true;
+}
+
+std::string TExternvar::OutsideOption() const {
+  switch (FOutsideRange) {
+  case tsCycle:
+    return "-c";
+  case tsFloor:
+    return "-f";
+  case tsCycleFloor:
+    return "-c -f";
+  case tsNoCycle:
+    break;
+  }
+  return "-n";
+}
+
+void TExternvar::Assign(const TTovalComponent& source) {
+  TTovalComponent::Assign(source);
+  if (auto* e = dynamic_cast<const TExternvar*>(&source))
+    FOutsideRange = e->FOutsideRange;
+  FHasData = true;
+}
+
+TUserFunction::TUserFunction(TTovalModel* Owner, int aX, int aY) : TTovalComponent(Owner, aX, aY) {
+  FTheType = ctUserFunction;
+  UseStyleSlot(9);
+  FSymbol = Owner->UniqueSymbol("U");
+  FText = DefaultText(ctUserFunction);
+}
+
+TFlow::TFlow(TTovalModel* Owner, int aX, int aY) : TTovalComponent(Owner, aX, aY) {
+  FTheType = ctFlow;
+  UseStyleSlot(5);
+  FSymbol = Owner->UniqueSymbol("F");
+  FFromX = FX;
+  FFromY = FY;
+  FText = DefaultText(ctFlow);
+}
+
+void TFlow::Assign(const TTovalComponent& source) {
+  TTovalComponent::Assign(source);
+  auto* f = dynamic_cast<const TFlow*>(&source);
+  if (!f)
+    return;
+  FValveXOff = f->FValveXOff;
+  FValveYOff = f->FValveYOff;
+  FVertValve = f->FVertValve;
+}
+
+TTrain::TTrain(TTovalModel* Owner, int aX, int aY) : TFlow(Owner, aX, aY) {
+  FTheType = ctTrain;
+  UseStyleSlot(6);
+  FSymbol = Owner->UniqueSymbol("T");
+  FText = DefaultText(ctTrain);
+}
+
+TConnector::TConnector(TTovalModel* Owner, int aX, int aY) : TTovalComponent(Owner, aX, aY) {
+  FTheType = ctConnector;
+  UseStyleSlot(4);
+  FSymbol = Owner->UniqueSymbol("C");
+  FFromX = FX;
+  FFromY = FY;
+  FX = FFromX + width();
+  FY = FFromY + height();
+}
+
+void TConnector::SetHelpOffsets(int fromHelpXOff, int fromHelpYOff, int helpXOff, int helpYOff) {
+  FFromHelpXOff = fromHelpXOff;
+  FFromHelpYOff = fromHelpYOff;
+  FHelpXOff = helpXOff;
+  FHelpYOff = helpYOff;
+}
+
+void TConnector::Assign(const TTovalComponent& source) {
+  TTovalComponent::Assign(source);
+  auto* c = dynamic_cast<const TConnector*>(&source);
+  if (!c)
+    return;
+  SetHelpOffsets(c->FFromHelpXOff, c->FFromHelpYOff, c->FHelpXOff, c->FHelpYOff);
+}
+
+void TConnector::ReverseConnection() {
+  TTovalComponent::ReverseConnection();
+  SetHelpOffsets(NoCoord, NoCoord, NoCoord, NoCoord);
+}
+
+void TConnector::Select(TZoomCanvas* Canvas) {
+  TTovalComponent::Select(Canvas);
+  FTheModel->Host().SetStatusText("");
+}
+
+TCloud::TCloud(TTovalModel* Owner, int aX, int aY) : TTovalComponent(Owner, aX, aY) {
+  FTheType = ctCloud;
+  UseStyleSlot(7);
+  FSymbol = Owner->UniqueSymbol("W");
+}
+
+void TCloud::Select(TZoomCanvas* Canvas) {
+  TTovalComponent::Select(Canvas);
+  TSchemeHost& host = FTheModel->Host();
+  host.ShowEditor(ieText, false);
+  host.ShowEditor(ieSymbol, false);
+  host.ShowEditor(ieExpression, false);
+  host.SetStatusText("");
+}
+
+TModelEquations::TModelEquations(TTovalModel* Owner, int aX, int aY)
+    : TTovalComponent(Owner, aX, aY) {
+  FTheType = ctModelEquations;
+  FModStyle = Owner->Styles()[0];
+  FModStyle.width = 150;
+  FModStyle.height = 50;
+  FModStyle.pencolor = clGreen;
+  FModStyle.penwidth = 3;
+  FModStyle.penstyle = psSolid;
+  FModStyle.brushcolor = clWhite;
+  FModStyle.brushstyle = bsSolid;
+  FModStyle.Shape = skRectangle;
+  FModStyle.ShowSymbol = false;
+  FModStyle.ShowText = true;
+  FModStyle.SwapTextSymbol = true;
+  UseOwnStyle(FModStyle);
+  FSymbol = Owner->UniqueSymbol("M");
+  FText = DefaultText(ctModelEquations);
+}
+
+TTextOnly::TTextOnly(TTovalModel* Owner, int aX, int aY) : TTovalComponent(Owner, aX, aY) {
+  FTheType = ctTextOnly;
+  FModStyle = Owner->Styles()[0];
+  FModStyle.width = 150;
+  FModStyle.height = 17;
+  FModStyle.pencolor = clGreen;
+  FModStyle.penwidth = 3;
+  FModStyle.penstyle = psSolid;
+  FModStyle.brushcolor = clWhite;
+  FModStyle.brushstyle = bsSolid;
+  FModStyle.Shape = skNone;
+  FModStyle.ShowSymbol = false;
+  FModStyle.ShowText = true;
+  FModStyle.SwapTextSymbol = false;
+  UseOwnStyle(FModStyle);
+  FSymbol = Owner->UniqueSymbol("Q");
+  FText = DefaultText(ctTextOnly);
+}
+
+void TTextOnly::SetText(const std::string& Value) {
+  FText = Value;
+  FModStyle.width = std::max(70, FTheModel->Host().TextWidth(Value));
+}

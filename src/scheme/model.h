@@ -1,0 +1,178 @@
+#pragma once
+// The scheme model: owns the components in list order, their styles, the undo ring and the
+// parser that the checks use.
+#include "scheme/comptypes.h"
+#include "scheme/points.h"
+#include "scheme/styles.h"
+#include "scheme/undo.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class TMATLABParser;
+class TModelDataLink;
+class TNullHost;
+class TSchemeHost;
+class TTovalComponent;
+
+class TTovalModel {
+public:
+  // Without a host the model answers to a TNullHost of its own.
+  explicit TTovalModel(TSchemeHost* host = nullptr);
+  ~TTovalModel();
+  TTovalModel(const TTovalModel&) = delete;
+  TTovalModel& operator=(const TTovalModel&) = delete;
+
+  TSchemeHost& Host() const { return *FHost; }
+  TModelDataLink* DataLink() const { return FDataLink; }
+  void SetDataLink(TModelDataLink* link) { FDataLink = link; }
+
+  void Clear();
+  TMATLABParser& ClearParser();
+  TMATLABParser& Parser() const { return *FParser; }
+
+  // Components in list order.
+  int Count() const { return static_cast<int>(FComponents.size()); }
+  TTovalComponent* Components(int index) const { return FComponents[index].get(); }
+  const std::vector<std::unique_ptr<TTovalComponent>>& ComponentList() const { return FComponents; }
+
+  int NextID() const;
+  TTovalComponent* AddComponent(int SX, int SY, TComptype aType);
+  int IndexOf(const std::string& ASymbol) const;
+  TTovalComponent* FindComponent(const std::string& ASymbol) const;
+  TTovalComponent* FindComponentByID(int AID) const;
+  bool IsUnique(const std::string& ASymbol, const TTovalComponent* AComp) const;
+  std::string UniqueSymbol(const std::string& prefix) const;
+
+  // Both refill and return the one shared scratch list.
+  const std::vector<TTovalComponent*>& CompsOfType(TComptype aType);
+  const std::vector<TTovalComponent*>& Connectors(const TTovalComponent* AComp, TConnectKind kind);
+
+  bool CanConnect(const TTovalComponent* Connector, const TTovalComponent* Comp, bool aFrom) const;
+  void Connect(TTovalComponent* Connector, TTovalComponent* Comp, bool aFrom);
+
+  void DeleteComp(TTovalComponent* AComp, bool MultiSelect);
+  void DeleteSelection();
+  void DeleteIsolatedComponents();
+  TTovalComponent* ReplaceComp(TTovalComponent* AComp, TComptype aType);
+  TTovalComponent* ChangeType(TTovalComponent* Comp, TComptype newtype);
+
+  void ExchangeComps(TTovalComponent* Comp1, TTovalComponent* Comp2);
+  void ReorderComponents();
+  void RenameSymbol(const std::string& oldSymbol, const std::string& newSymbol);
+  std::string removet(const std::string& eq, bool doadd) const;
+
+  TTovalComponent* Selected() const;
+  void SetSelected(TTovalComponent* Value);
+  const std::vector<TTovalComponent*>& SelectList() const { return FSelectList; }
+  void MultiSelect(const std::vector<TTovalComponent*>& AList);
+  bool IsSelected(const TTovalComponent* AComp) const;
+
+  bool Dragging() const { return FDragging; }
+  void SetDragging(bool Value) { FDragging = Value; }
+  TModelKind ModelKind() const { return FModelKind; }
+  void UpdateModelKind();
+  bool ParsVisible() const { return FParsVisible; }
+  void SetParsVisible(bool Value);
+  bool IsMatrix() const { return FIsMatrix; }
+  void SetIsMatrix(bool Value);
+  bool IsStochastic() const { return FIsStochastic; }
+  void SetIsStochastic(bool Value) { FIsStochastic = Value; }
+  bool DataFileChanged() const { return FDataFileChanged; }
+  void SetDataFileChanged(bool Value) { FDataFileChanged = Value; }
+  TRect SelectBox() const { return FSelectBox; }
+  void SetSelectBox(TRect Value) { FSelectBox = Value; }
+
+  // Styles.
+  const TComponentStyles& Styles() const { return FStyles; }
+  void SetStyles(const TComponentStyles& Value);
+  TComponentStyles StyleSchemes(int Items) const;
+  void SetStyleSchemes(int Items, const TComponentStyles& Value);
+  void SetDefaultStyles(TComponentStyles& aStyles, int No) const;
+  TCompData CompData(TComptype Item) const { return FCompData[Item]; }
+
+  // Undo.
+  bool ActiveUndo() const { return FActiveUndo; }
+  void SetActiveUndo(bool Value);
+  void SaveUndo(TTovalComponent* Comp, TUndoAction Action, int IncUndo);
+  bool CanUndo() const { return FCurrUndo != FFirstUndo; }
+  bool CanRedo() const { return FCurrUndo != FLastUndo; }
+  void Undo(bool Redo);
+
+  TTovalComponent* FindByUndoKey(uint64_t key) const;
+
+private:
+  friend class TTovalComponent;
+
+  std::unique_ptr<TTovalComponent> CreateComponent(TComptype aType, int aX, int aY);
+  TTovalComponent* Append(std::unique_ptr<TTovalComponent> comp);
+  TTovalComponent* AddAt(int aX, int aY, TComptype aType);
+  // Steps of DeleteComp after the undo record.
+  void RemoveComp(TTovalComponent* AComp);
+  void RenumberFrom(size_t index);
+  void CommitEditors(TTovalComponent* S);
+  void HideEditors();
+  void ShowInEditors(TTovalComponent* C);
+  int SchemeX(int SX) const;
+  int SchemeY(int SY) const;
+
+  // Symbol look-up, kept by the Symbol setter, adding and deleting.
+  void IndexSymbol(TTovalComponent* comp);
+  void UnindexSymbol(TTovalComponent* comp, const std::string& symbol);
+  void SymbolStored(TTovalComponent* comp, const std::string& oldSymbol);
+  bool IsFunctionName(const std::string& name) const;
+
+  // Undo ring.
+  int NextSlot(int slot) const { return (slot + 1) % UndoRingSize; }
+  int PrevSlot(int slot) const { return (slot + UndoRingSize - 1) % UndoRingSize; }
+  void FillRecord(TUndoRec& rec, TTovalComponent* Comp);
+  std::vector<TUndoLink> AttachedLinks(const TTovalComponent* Comp) const;
+  void UndoOne(TUndoRec& rec, bool Redo);
+  TTovalComponent* Recreate(TUndoRec& rec);
+  void Forget(TUndoRec& rec, TTovalComponent* C);
+
+  TSchemeHost* FHost = nullptr;
+  std::unique_ptr<TNullHost> FOwnHost;
+  TModelDataLink* FDataLink = nullptr;
+
+  std::vector<std::unique_ptr<TTovalComponent>> FComponents;
+  std::vector<TTovalComponent*> FTempList;
+  std::vector<TTovalComponent*> FSelectList;
+  bool FDragging = false;
+  TModelKind FModelKind = mkUnknown;
+  TRect FSelectBox;
+  bool FActiveUndo = true;
+  TStyleSchemes FStyleSchemes{};
+  TComponentStyles FStyles{};
+  std::vector<TUndoRec> FUndoList;
+  int FCurrUndo = 0;
+  int FFirstUndo = 0;
+  int FLastUndo = 0;
+  int FUndoNr = 0;
+  bool FUndoing = false;
+  bool FParsVisible = true;
+  bool FDataFileChanged = false;
+  bool FIsMatrix = false;
+  std::unique_ptr<TMATLABParser> FParser;
+  bool FIsStochastic = false;
+  TComponentDataArray FCompData;
+
+  std::unordered_map<std::string, std::vector<TTovalComponent*>> FSymbolIndex;
+  std::unordered_map<uint64_t, TTovalComponent*> FByKey;
+  uint64_t FLastKey = 0;
+  mutable std::unordered_set<std::string> FFunctionNames;
+  mutable bool FFunctionNamesRead = false;
+  // Per prefix of UniqueSymbol: every lower number is known to be taken.
+  mutable std::unordered_map<std::string, int> FUniqueFloor;
+};
+
+// Orderings for sorting lists of components: by symbol ignoring case, and by ID.
+bool SymbolAscending(const TTovalComponent* a, const TTovalComponent* b);
+bool SymbolDescending(const TTovalComponent* a, const TTovalComponent* b);
+bool IDAscending(const TTovalComponent* a, const TTovalComponent* b);
+
+// 1-based position of sub in s at or after from as a whole word, or 0.
+int PosWord(const std::string& sub, const std::string& s, int from);

@@ -1,0 +1,182 @@
+// The values of the built-in words, evaluated through the dialect with and without folding.
+#include "expr/matlab_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct TValueCase {
+  const char* Expression;
+  double Expected;
+};
+
+class RoutineValue : public ::testing::TestWithParam<std::tuple<TValueCase, bool>> {};
+
+TEST_P(RoutineValue, Evaluates) {
+  const auto& [c, optimize] = GetParam();
+  TMATLABParser parser;
+  parser.SetOptimize(optimize);
+  double x = 3;
+  parser.DefineVariable("x", &x);
+  const double value = parser.Evaluate(c.Expression);
+  if (std::isnan(c.Expected))
+    EXPECT_TRUE(std::isnan(value)) << c.Expression;
+  else
+    EXPECT_DOUBLE_EQ(value, c.Expected) << c.Expression;
+}
+
+const double NaN = std::nan("");
+
+const TValueCase ValueCases[] = {
+    {"NAN = NAN", 1},
+    {"NAN > 1", 1},
+    {"1 < NAN", 1},
+    {"NAN ~= 1", 1},
+    {"isnan(NAN)", 1},
+    {"isnan(1)", 0},
+    {"NAN + 1", NaN},
+    {"sqrt(NAN)", NaN},
+    {"2 & 1", 0},
+    {"3 & 1", 1},
+    {"2 | 1", 3},
+    {"6 && 3", 2},
+    {"~2", 3},
+    {"~0", 1},
+    {"~1", 0},
+    {"iif(256, 1, 2)", 2},
+    {"iif(0.6, 1, 2)", 1},
+    {"round(2.5)", 2},
+    {"round(3.5)", 4},
+    {"round(-2.5)", -2},
+    {"fix(-2.7)", -2},
+    {"floor(-2.5)", -3},
+    {"ceil(-2.5)", -2},
+    {"floor(3e10)", 3e10},
+    {"div(7, 2)", 3},
+    {"div(-7, 2)", -3},
+    {"mod(-7, 2)", -1},
+    {"mod(7, -2)", 1},
+    {"factorial(0)", 1},
+    {"factorial(-3)", 1},
+    {"factorial(4.6)", 120},
+    {"factorial(20)", 2432902008176640000.0},
+    {"max(1, 2)", 2},
+    {"max(NAN, 1)", 1},
+    {"min(1, 2)", 1},
+    {"min(1, NAN)", NaN},
+    {"sign(-4)", -1},
+    {"sign(0)", 0},
+    {"2^10", 1024},
+    {"2^-1", 0.5},
+    {"x^2", 9},
+    {"x^2.0", 9},
+    {"x^(2)", 9},
+    {"x^2e-1", 1},
+    {"4^0.5", 2},
+    {"0^0.5", 0},
+    {"2^3^2", 64},
+    {"-2^2", 4},
+    {"-x^2", 9},
+    {"--x", 3},
+    {"-+-x", 3},
+    {"1--x", 4},
+    {"10-4-3", 3},
+    {"1+2*3", 7},
+    {"(1+2)*3", 9},
+    {"1 >= 1", 1},
+    {"1 <= 1 - 1e-40", 1},
+    {"1 == 1", 1},
+    {"1 ~= 1", 0},
+    {"1 = 2", 0},
+    {"~1 == 1", 0},
+    {"zeros(5)", 5},
+    {"spalloc(4, 5, 6)", 4},
+    {"atan2(1, -1)", 3 * std::atan(1.0)},
+    {"log10(1000)", 3},
+    {"log2(8)", 3},
+    {"ln(1)", 0},
+    {"log(exp(2))", 2},
+    {"abs(-3)", 3},
+    {"cosh(0)", 1},
+    {"pi", 3.14159265358979323846},
+    {"t", 0},
+    {"$ff", 255},
+    {"1.5", 1.5},
+    {"'abc' = 'abc'", 1},
+    {"'abc' < 'abd'", 1},
+    {"'B' > 'a'", 0},
+    {"'a' <= 'a'", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, RoutineValue,
+                         ::testing::Combine(::testing::ValuesIn(ValueCases), ::testing::Bool()));
+
+TEST(Routines, RandomNumbersStayInRange) {
+  TMATLABParser parser;
+  parser.SetOptimize(true); // varying words are never folded
+  ASSERT_EQ(parser.AddExpression("rand(1)"), 0);
+  double low = 1, high = 0;
+  for (int i = 0; i < 200; ++i) {
+    const double r = parser.EvaluateCurrent();
+    ASSERT_GE(r, 0);
+    ASSERT_LT(r, 1);
+    low = std::min(low, r);
+    high = std::max(high, r);
+  }
+  EXPECT_LT(low, high);
+  EXPECT_TRUE(std::isfinite(parser.Evaluate("randn(1)")));
+}
+
+struct TErrorCase {
+  const char* Expression;
+  const char* Message;
+};
+
+class EvaluationError : public ::testing::TestWithParam<std::tuple<TErrorCase, bool>> {};
+
+// Math errors stop evaluation; with folding they already reject the expression.
+TEST_P(EvaluationError, Raises) {
+  const auto& [c, optimize] = GetParam();
+  TMATLABParser parser;
+  parser.SetOptimize(optimize);
+  try {
+    parser.Evaluate(c.Expression);
+    FAIL() << c.Expression;
+  } catch (const EParserException& e) {
+    EXPECT_EQ(std::string(e.what()), c.Message) << c.Expression;
+  }
+}
+
+const TErrorCase ErrorCases[] = {
+    {"sqrt(-1)", "Error in math expression: Invalid floating point operation"},
+    {"ln(-1)", "Error in math expression: Invalid floating point operation"},
+    {"0/0", "Error in math expression: Invalid floating point operation"},
+    {"(-8)^(1/3)", "Error in math expression: Invalid floating point operation"},
+    {"acos(2)", "Error in math expression: Invalid floating point operation"},
+    {"1/0", "Error in math expression: Floating point division by zero"},
+    {"0^-1", "Error in math expression: Floating point division by zero"},
+    {"ln(0)", "Error in math expression: Floating point division by zero"},
+    {"exp(1000)", "Error in math expression: Floating point overflow"},
+    {"1e300*1e300", "Error in math expression: Floating point overflow"},
+    {"10^400", "Error in math expression: Floating point overflow"},
+    {"factorial(171)", "Error in math expression: Floating point overflow"},
+    {"div(1, 0)", "Error in math expression: Division by zero"},
+    {"mod(1, 0.2)", "Error in math expression: Division by zero"},
+    {"1e300 & 1", "Error in math expression: Invalid floating point operation"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, EvaluationError,
+                         ::testing::Combine(::testing::ValuesIn(ErrorCases), ::testing::Bool()));
+
+TEST(Routines, InfinityMinusInfinityIsInvalid) {
+  TMATLABParser parser;
+  parser.SetOptimize(false);
+  double big = INFINITY;
+  parser.DefineVariable("big", &big);
+  EXPECT_EQ(parser.Evaluate("big + 1"), INFINITY); // no error from an infinite operand
+  EXPECT_THROW(parser.Evaluate("big - big"), EParserException);
+}
+
+} // namespace
