@@ -1,10 +1,13 @@
 #include "gui/main_form.h"
+#include "gui/program_start.h"
 
 #include <QApplication>
-#include <QLocale>
-#include <clocale>
+#include <QSocketNotifier>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 // Qt would otherwise wait for a display server that never answers, or abort with a
@@ -16,6 +19,28 @@ bool HasDisplay() {
   };
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
 }
+
+// A toolbox that stops the editor still gets its hand-back file: the signal only wakes the
+// event loop, which then ends the way a closed window does.
+int SignalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+  char byte = 1;
+  [[maybe_unused]] ssize_t n = ::write(SignalPipe[0], &byte, 1);
+}
+
+void EndOnSignals(QApplication& app) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, SignalPipe) != 0)
+    return;
+  auto* notifier = new QSocketNotifier(SignalPipe[1], QSocketNotifier::Read, &app);
+  QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+    char byte;
+    [[maybe_unused]] ssize_t n = ::read(SignalPipe[1], &byte, 1);
+    QApplication::quit();
+  });
+  for (int s : {SIGTERM, SIGINT, SIGHUP})
+    std::signal(s, OnSignal);
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -25,10 +50,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   QApplication app(argc, argv);
-  // Numbers in files and on screen always use "." whatever the user's locale.
-  std::setlocale(LC_NUMERIC, "C");
-  QLocale::setDefault(QLocale::c());
-  TMainForm mainForm;
-  mainForm.show();
-  return app.exec();
+  EndOnSignals(app);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  TProgramStart start(args, QCoreApplication::applicationDirPath().toStdString());
+  start.MainForm().show();
+  const int result = app.exec();
+  start.WriteHandbackFile();
+  return result;
 }

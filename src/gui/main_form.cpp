@@ -1,11 +1,361 @@
 #include "gui/main_form.h"
 
+#include "gui/help_window.h"
+#include "gui/memo_longstrings.h"
+#include "gui/paint_box.h"
+#include "gui/tool_buttons.h"
+#include "modelfile/document.h"
+#include "modelfile/model_file.h"
+#include "scheme/extend_scheme.h"
+#include "scheme/model.h"
+#include "scheme/zoom_canvas.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <clocale>
+
+namespace {
+constexpr int SurfaceSize = 2000;
+} // namespace
+
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+  // Numbers in files and on screen use "." whatever the user's locale.
+  std::setlocale(LC_NUMERIC, "C");
+  QLocale::setDefault(QLocale::c());
   setObjectName("MainForm");
-  resize(900, 650);
-  UpdateCaption(QString());
+  setWindowTitle("skizza");
+  QFont windowFont = font();
+  windowFont.setFamilies({"MS Sans Serif", "DejaVu Sans", "Arial"});
+  setFont(windowFont);
+
+  CreateMenu();
+  CreateToolBar();
+  auto* client = new QWidget(this);
+  client->setObjectName("ClientArea");
+  auto* layout = new QVBoxLayout(client);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  setCentralWidget(client);
+  CreateStatusBar();
+  CreateSurface();
+  layout->addWidget(StatusBar1);
+  layout->addWidget(ScrollBox1);
+
+  FDocument = std::make_unique<TModelDocument>(this);
+  StylesCombo->setCurrentIndex(0);
+  doubleclick = false;
+  ScrollBox1->setFocus();
+  ExpressLongEdit = new TMemoLongstrings(ExpressEdit, this);
+
+  helpfilename = QDir(QCoreApplication::applicationDirPath()).filePath("help");
+
+  resize(798, 545 + menuBar()->sizeHint().height() + ToolBar1->height());
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
 }
 
-void TMainForm::UpdateCaption(const QString& modelFileName) {
-  setWindowTitle(QString("skizza - %1").arg(modelFileName.isEmpty() ? "[New]" : modelFileName));
+void TMainForm::showEvent(QShowEvent* event) {
+  FormShow();
+  QMainWindow::showEvent(event);
+}
+
+TMainForm::~TMainForm() {
+  delete FHelpWindow;
+  // The model talks to this window while it is freed, so it goes while the controls still exist.
+  FDocument.reset();
+}
+
+TTovalModel& TMainForm::TovalModel() const {
+  return FDocument->Model();
+}
+
+TZoomCanvas& TMainForm::ZoomCanvas() const {
+  return FDocument->Model().ZoomCanvas();
+}
+
+void TMainForm::ExtendScheme1Click() {
+  const std::string message = ExtendScheme(TovalModel());
+  UpdatePaintBox(false);
+  QMessageBox::information(this, "skizza", QString::fromStdString(message));
+}
+
+void TMainForm::CreateMenu() {
+  Edit1 = menuBar()->addMenu("&Edit");
+  Edit1->setObjectName("Edit1");
+  Component1 = Edit1->addMenu("C&omponent");
+  Component1->setObjectName("Component1");
+  FItemGroup = new QActionGroup(this);
+  FItemGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  auto item = [this](const char* name, const QString& caption) {
+    QAction* a = Component1->addAction(caption);
+    a->setObjectName(name);
+    a->setCheckable(true);
+    FItemGroup->addAction(a);
+    connect(a, &QAction::triggered, this, [this, a] { ComponentItemClick(a); });
+    return a;
+  };
+  Statevariable1 = item("Statevariable1", "Add &state variable");
+  Auxiliaryvariable1 = item("Auxiliaryvariable1", "Add &auxiliary variable");
+  Parameter1 = item("Parameter1", "Add &parameter");
+  Externalvariable1 = item("Externalvariable1", "Add &external variable");
+  Addfunction1 = item("Addfunction1", "Add &user-defined function");
+  Continuousflow1 = item("Continuousflow1", "Add &continuous flow");
+  DiscreteFlow1 = item("DiscreteFlow1", "Add &discrete Flow");
+  Connector1 = item("Connector1", "Add c&onnector");
+  ModelEquationsItem = item("ModelEquationsItem", "Add model equations");
+  Select1 = item("Select1", "Se&lect");
+}
+
+QToolButton* TMainForm::AddTool(const char* name, const QString& hint, QAction* item, bool adds,
+                                TComptype kind, bool onToolBar) {
+  auto* b = new QToolButton(onToolBar ? static_cast<QWidget*>(ToolBar1) : this);
+  b->setObjectName(name);
+  b->setCheckable(true);
+  b->setToolTip(hint);
+  b->setFixedSize(40, 37);
+  b->setIconSize(QSize(31, 31));
+  b->setIcon(adds ? ToolIcon(kind) : SelectToolIcon());
+  b->setAutoRaise(true);
+  if (onToolBar)
+    ToolBar1->addWidget(b);
+  else
+    b->hide();
+  FToolGroup->addButton(b);
+  connect(b, &QToolButton::clicked, this, [this, b] { ToolButtonClick(b); });
+  FTools.push_back({b, item, adds, kind});
+  return b;
+}
+
+void TMainForm::CreateToolBar() {
+  ToolBar1 = addToolBar("Tools");
+  ToolBar1->setObjectName("ToolBar1");
+  ToolBar1->setMovable(false);
+  ToolBar1->setFloatable(false);
+  ToolBar1->setFixedHeight(41);
+  ToolBar1->setIconSize(QSize(31, 31));
+  FToolGroup = new QButtonGroup(this);
+  FToolGroup->setExclusive(true);
+  SelectBtn = AddTool("SelectBtn", "Select and move", Select1, false, ctStatevar, true);
+  StatevarBtn =
+      AddTool("StatevarBtn", "Add state variable", Statevariable1, true, ctStatevar, true);
+  AuxvarBtn =
+      AddTool("AuxvarBtn", "Add auxiliary variable", Auxiliaryvariable1, true, ctAuxilvar, true);
+  ParBtn = AddTool("ParBtn", "Add parameter", Parameter1, true, ctParameter, true);
+  ExternvarBtn = AddTool("ExternvarBtn", "Add external variable", Externalvariable1, true,
+                         ctExternvar, true);
+  FunctionBtn = AddTool("FunctionBtn", "Add user-defined function", Addfunction1, true,
+                        ctUserFunction, true);
+  FlowBtn = AddTool("FlowBtn", "Add continuous change of state", Continuousflow1, true, ctFlow,
+                    true);
+  Trainbtn =
+      AddTool("Trainbtn", "Add discrete change of state", DiscreteFlow1, true, ctTrain, true);
+  ConnectorBtn =
+      AddTool("ConnectorBtn", "Add flow of information", Connector1, true, ctConnector, true);
+  ModelEquationsButton = AddTool("ModelEquationsButton", QString(), ModelEquationsItem, true,
+                                 ctModelEquations, false);
+  TextonlyButton = AddTool("TextonlyButton", QString(), nullptr, true, ctTextOnly, false);
+  GhostBtn = AddTool("GhostBtn", "Add ghost (not implemented yet)", nullptr, false, ctStatevar,
+                     false);
+  SelectBtn->setChecked(true);
+  Select1->setChecked(true);
+
+  ToolBar1->addSeparator();
+  RunBtn = new QToolButton(ToolBar1);
+  RunBtn->setObjectName("RunBtn");
+  RunBtn->setToolTip("Compile and run");
+  RunBtn->setText("Run");
+  RunBtn->setFixedSize(40, 37);
+  // Checking and compiling the model come with the model dialog.
+  RunBtn->setEnabled(false);
+  ToolBar1->addWidget(RunBtn);
+
+  StylesCombo = new QComboBox(ToolBar1);
+  StylesCombo->setObjectName("StylesCombo");
+  StylesCombo->setToolTip("Select the style of the diagram");
+  StylesCombo->addItems({"Default", "Forrester", "User 1", "User 2"});
+  StylesCombo->setFixedWidth(80);
+  ToolBar1->addWidget(StylesCombo);
+  connect(StylesCombo, &QComboBox::activated, this, [this] { StylesComboChange(); });
+
+  ZoomCombo = new QComboBox(ToolBar1);
+  ZoomCombo->setObjectName("ZoomCombo");
+  ZoomCombo->setToolTip("Zoom in or out");
+  ZoomCombo->setEditable(true);
+  ZoomCombo->setInsertPolicy(QComboBox::NoInsert);
+  ZoomCombo->addItems({"500%", "200%", "150%", "120%", "100%", "70%", "50%", "Fit"});
+  ZoomCombo->setEditText("100%");
+  ZoomCombo->setFixedWidth(65);
+  ToolBar1->addWidget(ZoomCombo);
+  connect(ZoomCombo, &QComboBox::editTextChanged, this, [this] { ZoomComboChange(); });
+  connect(ZoomCombo, &QComboBox::textActivated, this, [this] { ZoomComboChange(); });
+}
+
+void TMainForm::CreateStatusBar() {
+  StatusBar1 = new QWidget(centralWidget());
+  StatusBar1->setObjectName("StatusBar1");
+  StatusBar1->setFixedHeight(25);
+  StatusPanel = new QLabel(StatusBar1);
+  StatusPanel->setObjectName("StatusPanel");
+  StatusPanel->setGeometry(4, 0, 72, 25);
+  ExpressEdit = new QTextEdit(StatusBar1);
+  ExpressEdit->setObjectName("ExpressEdit");
+  QFont courier("Courier New");
+  courier.setStyleHint(QFont::Monospace);
+  courier.setPixelSize(12);
+  ExpressEdit->setFont(courier);
+  ExpressEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  ExpressEdit->setTabChangesFocus(true);
+  ExpressEdit->hide();
+  StatusBar1->installEventFilter(this);
+}
+
+void TMainForm::CreateSurface() {
+  ScrollBox1 = new QScrollArea(centralWidget());
+  ScrollBox1->setObjectName("ScrollBox1");
+  ScrollBox1->setWidgetResizable(false);
+  ScrollBox1->setFocusPolicy(Qt::StrongFocus);
+  ScrollBox1->setBackgroundRole(QPalette::Base);
+  ThePaintBox = new TPaintBox(this, ScrollBox1);
+  ThePaintBox->setObjectName("ThePaintBox");
+  QFont arial("Arial");
+  arial.setPixelSize(12);
+  ThePaintBox->setFont(arial);
+  ThePaintBox->resize(SurfaceSize, SurfaceSize);
+  ThePaintBox->move(0, 0);
+  ThePaintBox->setToolTip("click to add components");
+  ScrollBox1->setWidget(ThePaintBox);
+  ScrollBox1->installEventFilter(this);
+  ThePaintBox->installEventFilter(this);
+
+  auto edit = [this, &arial](const char* name) {
+    auto* e = new QLineEdit(ThePaintBox);
+    e->setObjectName(name);
+    e->setFrame(false);
+    e->setFont(arial);
+    e->hide();
+    e->installEventFilter(this);
+    return e;
+  };
+  SymbolEdit = edit("SymbolEdit");
+  TextEdit = edit("TextEdit");
+}
+
+QToolButton* TMainForm::DownTool() const {
+  return qobject_cast<QToolButton*>(FToolGroup->checkedButton());
+}
+
+void TMainForm::ToolButtonClick(QToolButton* button) {
+  button->setChecked(true);
+  ScrollBox1->setFocus();
+  TovalModel().SetSelected(nullptr);
+  UpdatePaintBox(false);
+  SyncMenuItems();
+}
+
+void TMainForm::SyncMenuItems() {
+  for (const TTool& t : FTools)
+    if (t.Item)
+      t.Item->setChecked(t.Button->isChecked());
+}
+
+void TMainForm::ComponentItemClick(QAction* item) {
+  item->setChecked(true);
+  for (const TTool& t : FTools)
+    if (t.Item == item)
+      t.Button->setChecked(true);
+}
+
+bool TMainForm::AnyDown(std::initializer_list<QToolButton*> buttons) const {
+  for (QToolButton* b : buttons)
+    if (b->isChecked())
+      return true;
+  return false;
+}
+
+void TMainForm::SelectAll() {
+  std::vector<TTovalComponent*> all;
+  for (const auto& c : TovalModel().ComponentList())
+    all.push_back(c.get());
+  TovalModel().MultiSelect(all);
+  SelectBtn->setChecked(true);
+  SyncMenuItems();
+}
+
+void TMainForm::StylesComboChange() {
+  TTovalModel& model = TovalModel();
+  model.SetStyles(model.StyleSchemes(std::max(0, StylesCombo->currentIndex())));
+}
+
+void TMainForm::FormShow() {
+  const std::string& name = FDocument->ModelFileName;
+  setWindowTitle(QString("skizza - %1")
+                     .arg(name.empty() ? QString("[New]") : QString::fromStdString(name)));
+}
+
+void TMainForm::HelpTopic(const QString& atopic) {
+  if (!FHelpWindow)
+    FHelpWindow = new THelpWindow(helpfilename);
+  FHelpWindow->ShowTopic(atopic);
+}
+
+void TMainForm::CloseWithoutQuestion() {
+  FCloseWithoutQuestion = true;
+  close();
+}
+
+bool TMainForm::SaveModel() {
+  TModelDocument& doc = *FDocument;
+  TModelFileHooks hooks;
+  hooks.ShowMessage = [this](const std::string& message) {
+    QMessageBox::information(this, "skizza", QString::fromStdString(message));
+  };
+  hooks.AskFileName = [this, &doc]() -> std::string {
+    return QFileDialog::getSaveFileName(this, "Save model", QString::fromStdString(doc.ThePath),
+                                        "Model files (*.ini);;All files (*)")
+        .toStdString();
+  };
+  try {
+    doc.SchemeLines = SchemeSectionLines(doc);
+    saveinifile(doc, doc.ModelFileName, hooks);
+  } catch (const std::exception& e) {
+    QMessageBox::critical(this, "skizza", QString::fromStdString(e.what()));
+    return false;
+  }
+  FormShow();
+  return doc.OKstr == "OK";
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (FCloseWithoutQuestion) {
+    event->accept();
+    return;
+  }
+  auto answer =
+      QMessageBox::question(this, "Confirm", "Do you want to save changes to the current model?",
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  // A save that failed or was cancelled keeps the window, so no drawing is lost.
+  if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !SaveModel())) {
+    event->ignore();
+    return;
+  }
+  if (FHelpWindow)
+    FHelpWindow->close();
+  event->accept();
 }

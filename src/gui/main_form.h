@@ -1,12 +1,187 @@
 #pragma once
-#include <QMainWindow>
+// The editor's main window: the toolbar with the tool modes, the status bar that doubles as the
+// expression editor, and the drawing surface in its scroll box. It owns the document with the
+// one scheme model and is the model's host.
+#include "scheme/comptypes.h"
+#include "scheme/host.h"
 
-// The editor's main window.
-class TMainForm : public QMainWindow {
+#include <QMainWindow>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPainter;
+class QScrollArea;
+class QTextEdit;
+class QToolBar;
+class QToolButton;
+class THelpWindow;
+class TMemoLongstrings;
+class TModelDocument;
+class TPaintBox;
+class TTovalComponent;
+class TTovalModel;
+class TZoomCanvas;
+
+class TMainForm : public QMainWindow, public TSchemeHost {
   Q_OBJECT
 public:
   explicit TMainForm(QWidget* parent = nullptr);
+  ~TMainForm() override;
 
-  // The title shows the model file's name, or "[New]" for a model without a file.
-  void UpdateCaption(const QString& modelFileName);
+  TModelDocument& Document() const { return *FDocument; }
+  TTovalModel& TovalModel() const;
+  TZoomCanvas& ZoomCanvas() const;
+
+  // Direct repaints at once; otherwise the surface is repainted when the event loop is idle.
+  void UpdatePaintBox(bool Direct);
+  // An empty topic opens the start page of the help.
+  void HelpTopic(const QString& atopic);
+  // Recomputes the title from the model file's name.
+  void FormShow();
+  THelpWindow* HelpWindow() const { return FHelpWindow; }
+  // "Extend scheme": adds what the expressions mention and tells the user what changed.
+  void ExtendScheme1Click();
+  QString HelpFolder() const { return helpfilename; }
+  // Closes without asking to save, as the hand-over to the toolbox does.
+  void CloseWithoutQuestion();
+  // Writes the model file; a model without a name asks for one. False when nothing was saved.
+  bool SaveModel();
+
+  // The tool modes: the button that is down, and putting one down as a click on it does.
+  QToolButton* DownTool() const;
+  void ToolButtonClick(QToolButton* button);
+  void SelectAll();
+  // Re-zooms to the zoom box's text.
+  void ZoomComboChange();
+  void StylesComboChange();
+
+  // The drawing surface's events, in its pixels.
+  void ThePaintBoxPaint(QPainter& painter, const QRect& exposed);
+  void ThePaintBoxMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int SX, int SY);
+  void ThePaintBoxMouseMove(Qt::KeyboardModifiers shift, int SX, int SY, const QPoint& global);
+  void ThePaintBoxMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int SX, int SY);
+  void ThePaintBoxDblClick();
+  // Opens the selected component for editing.
+  void EditSelected();
+  // The surface's hint as plain text; shown coloured at the pointer.
+  QString SurfaceHint() const { return FHint; }
+  TColor SurfaceHintColor() const { return FHintColor; }
+  void ShowSurfaceHint(const QPoint& global);
+
+  // TSchemeHost.
+  void UpdatePaintBox() override { UpdatePaintBox(false); }
+  std::string EditorText(TInlineEditor editor) const override;
+  void SetEditorText(TInlineEditor editor, const std::string& text) override;
+  bool EditorVisible(TInlineEditor editor) const override;
+  void ShowEditor(TInlineEditor editor, bool visible) override;
+  void PlaceEditor(TInlineEditor editor, int left, int top) override;
+  void SizeEditor(TInlineEditor editor, int width, int height) override;
+  void SetEditorFontSize(TInlineEditor editor, int size) override;
+  void SetEditorColor(TInlineEditor editor, TColor background) override;
+  void FocusEditor(TInlineEditor editor) override;
+  std::string StatusText() const override;
+  void SetStatusText(const std::string& text) override;
+  void EnableFlowTools(bool flowEnabled, bool trainEnabled) override;
+  bool ConnectorToolDown() const override;
+  void SetHideParametersCaption(const std::string& caption) override;
+  void SetHintColor(TColor color) override { FHintColor = color; }
+  bool AskYesNo(const std::string& question) override;
+  std::string VetSymbol(const std::string& symbol, TTovalComponent* comp) override;
+  bool SymbolHasError(const std::string& symbol, const TTovalComponent* comp,
+                      std::string& message, bool& critical) override;
+  int TextWidth(const std::string& text) const override;
+  int TextHeight(const std::string& text) const override;
+
+  // Controls, named as other windows address them.
+  QToolBar* ToolBar1;
+  QToolButton* StatevarBtn;
+  QToolButton* AuxvarBtn;
+  QToolButton* ParBtn;
+  QToolButton* ExternvarBtn;
+  QToolButton* FunctionBtn;
+  QToolButton* FlowBtn;
+  QToolButton* Trainbtn;
+  QToolButton* ConnectorBtn;
+  QToolButton* ModelEquationsButton;
+  QToolButton* TextonlyButton;
+  QToolButton* SelectBtn;
+  QToolButton* GhostBtn;
+  QToolButton* RunBtn;
+  QComboBox* StylesCombo;
+  QComboBox* ZoomCombo;
+  QWidget* StatusBar1;
+  QLabel* StatusPanel;
+  QTextEdit* ExpressEdit;
+  QScrollArea* ScrollBox1;
+  TPaintBox* ThePaintBox;
+  QLineEdit* SymbolEdit;
+  QLineEdit* TextEdit;
+  TMemoLongstrings* ExpressLongEdit;
+
+  QMenu* Edit1;
+  QMenu* Component1;
+  QAction* Statevariable1;
+  QAction* Auxiliaryvariable1;
+  QAction* Parameter1;
+  QAction* Externalvariable1;
+  QAction* Addfunction1;
+  QAction* Continuousflow1;
+  QAction* DiscreteFlow1;
+  QAction* Connector1;
+  QAction* ModelEquationsItem;
+  QAction* Select1;
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  struct TTool {
+    QToolButton* Button;
+    QAction* Item; // none for the tools without a menu item
+    bool Adds;
+    TComptype Kind;
+  };
+
+  void CreateToolBar();
+  void CreateStatusBar();
+  void CreateSurface();
+  void CreateMenu();
+  QToolButton* AddTool(const char* name, const QString& hint, QAction* item, bool adds,
+                       TComptype kind, bool onToolBar);
+  void ComponentItemClick(QAction* item);
+  void SyncMenuItems();
+  bool ToolAdds(TComptype& kind) const;
+  bool AnyDown(std::initializer_list<QToolButton*> buttons) const;
+  QLineEdit* InlineEdit(TInlineEditor editor) const;
+  void InlineEditDone(TInlineEditor editor);
+  void SurfaceKey(QKeyEvent* event, bool& handled);
+  void ZoomTo(double factor, int x, int y);
+  void SetSurfaceHint(const QString& hint);
+  void PlaceCloudsAtOpenEnds(TTovalComponent* flow);
+  void DragSelection(int SX, int SY);
+  void GrabAt(TTovalComponent* Item, int SX, int SY);
+  TTovalComponent* AddCloud(int x, int y);
+
+  std::unique_ptr<TModelDocument> FDocument;
+  std::vector<TTool> FTools;
+  QButtonGroup* FToolGroup;
+  QActionGroup* FItemGroup;
+  THelpWindow* FHelpWindow = nullptr;
+  QString FHideParametersCaption = "Hide parameters";
+  QString FHint;
+  TColor FHintColor = 0;
+  bool FHintTaken = false;
+  bool FCloseWithoutQuestion = false;
+  bool doubleclick = false;
+  QString helpfilename;
 };

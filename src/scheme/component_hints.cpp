@@ -1,11 +1,14 @@
 #include "scheme/components.h"
 
+#include "scheme/checks.h"
 #include "scheme/host.h"
 #include "scheme/model.h"
 
 namespace {
 
 const char* const CRLF = "\r\n";
+// Dark red.
+constexpr TColor ErrorHintColor = 0x0000B0;
 
 std::string SizeLine(int rows, int cols) {
   return "size: " + std::to_string(rows) + "x" + std::to_string(cols);
@@ -68,9 +71,14 @@ std::string TTovalComponent::BaseHintText() const {
   return s;
 }
 
-void TTovalComponent::AppendCheck(std::string&) {
-  // Until components check themselves every hint reads as one without errors.
-  FTheModel->Host().SetHintColor(clBlack);
+void TTovalComponent::AppendCheck(std::string& hint) {
+  TTovalError error;
+  if (!HasError(error)) {
+    FTheModel->Host().SetHintColor(clBlack);
+    return;
+  }
+  FTheModel->Host().SetHintColor(ErrorHintColor);
+  hint += "\n" + error.errString;
 }
 
 std::string TTovalComponent::HintText() {
@@ -95,6 +103,8 @@ std::string TStatevar::HintText() {
     s += FDescription + "\n";
   if (!FExpression.empty())
     s += "Initial " + FSymbol + " = " + CleanHintText(DisplExpression()) + " " + FUnit;
+  if (const std::string equation = EquationText(false); !equation.empty())
+    s += "\n" + equation;
   AppendCheck(s);
   return s;
 }

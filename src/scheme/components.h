@@ -3,16 +3,19 @@
 // components.cpp (construction, setters, copying), component_hints.cpp, connect_point.cpp and
 // undo.cpp.
 #include "scheme/comptypes.h"
+#include "scheme/host.h"
 #include "scheme/points.h"
 #include "scheme/styles.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class TTovalModel;
 class TZoomCanvas;
 struct TUndoRec;
+struct TTovalError;
 
 class TTovalComponent {
 public:
@@ -30,10 +33,10 @@ public:
   int Y() const { return FY; }
   int FromX() const { return FFromX; }
   int FromY() const { return FFromY; }
-  void SetX(int Value) { FX = Value; }
-  void SetY(int Value) { FY = Value; }
-  void SetFromX(int Value) { FFromX = Value; }
-  void SetFromY(int Value) { FFromY = Value; }
+  void SetX(int Value) { SetCoord(FX, Value); }
+  void SetY(int Value) { SetCoord(FY, Value); }
+  void SetFromX(int Value) { SetCoord(FFromX, Value); }
+  void SetFromY(int Value) { SetCoord(FFromY, Value); }
   TTovalComponent* From() const { return FFrom; }
   TTovalComponent* aTo() const { return FTo; }
   void SetFrom(TTovalComponent* Value) { FFrom = Value; }
@@ -59,9 +62,9 @@ public:
   TPoint DragPoint() const { return FDragPoint; }
   void SetDragPoint(TPoint Value) { FDragPoint = Value; }
   TRect SymbolRect() const { return FSymbolRect; }
-  void SetSymbolRect(TRect Value) { FSymbolRect = Value; }
+  void SetSymbolRect(TRect Value) { SetArea(FSymbolRect, Value); }
   TRect TextRect() const { return FTextRect; }
-  void SetTextRect(TRect Value) { FTextRect = Value; }
+  void SetTextRect(TRect Value) { SetArea(FTextRect, Value); }
 
   const TCompStyle& Style() const { return *FStyle; }
   bool Visible() const { return FVisible; }
@@ -92,6 +95,11 @@ public:
   virtual void Assign(const TTovalComponent& source);
   virtual void ReverseConnection();
   virtual std::string HintText();
+  // The component's check (checks.cpp): fills aError and tells whether there is a finding.
+  virtual bool HasError(TTovalError& aError);
+  // Extends the scheme from the expression (equations.cpp); returns the number of components
+  // added, a connector counting as one.
+  int ExtractParameters();
   // Loads the main window's in-place editors; the canvas may be null.
   virtual void Select(TZoomCanvas* Canvas);
 
@@ -99,6 +107,18 @@ public:
   bool fromtoStatevar() const;
   // Where the line from fromP towards the centre meets the outline.
   TPoint ConnectPoint(TPoint fromP) const;
+
+  // Drawing (draw_*.cpp), hit testing and dragging (hit_test.cpp, drag.cpp).
+  virtual void Draw(TZoomCanvas& Canvas);
+  // Is the scheme point on the component?
+  virtual bool HasPoint(int aX, int aY) const;
+  // One mouse-move step of a drag, in screen coordinates.
+  virtual void DragComponent(int SX, int SY);
+  // Attaches open ends to components near them and refreshes the attached ends.
+  void CheckConnect();
+  // The in-place editor over the symbol or text label under the scheme point; doSelect opens it.
+  std::optional<TInlineEditor> HasText(int aX, int aY, bool doSelect);
+  std::optional<TInlineEditor> TextAt(int aX, int aY) const;
 
 protected:
   // The base hint, without the check.
@@ -112,6 +132,25 @@ protected:
   void UseStyleSlot(int slot);
   void UseOwnStyle(TCompStyle& own) { FStyle = &own; }
   bool InModel() const { return FListIndex != NotListed; }
+  // Keeps the model's hit index current after a change of position or label area.
+  void GeometryChanged();
+  void SetCoord(int32_t& field, int32_t Value) {
+    if (field == Value)
+      return;
+    field = Value;
+    GeometryChanged();
+  }
+  void SetArea(TRect& field, TRect Value) {
+    if (field == Value)
+      return;
+    field = Value;
+    GeometryChanged();
+  }
+  // The outline over the box reduced by H at the bottom, at offset (dx, dy).
+  void DrawShape(TZoomCanvas& Canvas, int dx, int dy, int H);
+  void DrawSelection(TZoomCanvas& Canvas);
+  // The component is drawn as selected (pictures leave the selection out).
+  bool DrawnSelected() const;
 
   TComptype FTheType = ctStatevar;
   int32_t FID = 0;
@@ -152,12 +191,17 @@ public:
   TStatevar(TTovalModel* Owner, int aX, int aY);
   std::string ExpressionType() const override { return "Initial condition"; }
   std::string HintText() override;
+  bool HasError(TTovalError& aError) override;
+  // The balance of the flows that touch it, or empty (equations.cpp).
+  std::string EquationText(bool flowsymbols) const;
+  void DragComponent(int SX, int SY) override;
 };
 
 class TAuxvar : public TTovalComponent {
 public:
   TAuxvar(TTovalModel* Owner, int aX, int aY);
   std::string HintText() override;
+  bool HasError(TTovalError& aError) override;
 };
 
 class TPermanentvar : public TAuxvar {
@@ -169,6 +213,7 @@ class TParameter : public TTovalComponent {
 public:
   TParameter(TTovalModel* Owner, int aX, int aY);
   std::string ExpressionType() const override { return "Value"; }
+  bool HasError(TTovalError& aError) override;
 };
 
 class TExternvar : public TTovalComponent {
@@ -179,6 +224,7 @@ public:
   void RestoreFromUndo(const TUndoRec& rec) override;
   void Assign(const TTovalComponent& source) override;
   std::string HintText() override;
+  bool HasError(TTovalError& aError) override;
 
   TOutsideRange OutsideRange() const { return FOutsideRange; }
   void SetOutsideRange(TOutsideRange Value) { FOutsideRange = Value; }
@@ -193,27 +239,35 @@ public:
   TUserFunction(TTovalModel* Owner, int aX, int aY);
   std::string ExpressionType() const override { return "Define MATLAB function"; }
   std::string HintText() override;
+  bool HasError(TTovalError& aError) override;
 };
 
 class TFlow : public TTovalComponent {
 public:
   TFlow(TTovalModel* Owner, int aX, int aY);
-  bool IsVerticalValve() const override { return FVertValve; }
-  bool FlowsRight() const override { return !FVertValve && FFromX < FX; }
-  bool FlowsDown() const override { return FVertValve && FFromY < FY; }
+  bool IsVerticalValve() const override;
+  bool FlowsRight() const override { return !IsVerticalValve() && FFromX < FX; }
+  bool FlowsDown() const override { return IsVerticalValve() && FFromY < FY; }
   void Assign(const TTovalComponent& source) override;
   std::string HintText() override;
+  bool HasError(TTovalError& aError) override;
 
   int ValveX() const { return FX + FValveXOff; }
   int ValveY() const { return FY + FValveYOff; }
-  void SetValveX(int Value) { FValveXOff = Value - FX; }
-  void SetValveY(int Value) { FValveYOff = Value - FY; }
+  void SetValveX(int Value) { SetCoord(FValveXOff, Value - FX); }
+  void SetValveY(int Value) { SetCoord(FValveYOff, Value - FY); }
   bool VertValve() const { return FVertValve; }
   void SetVertValve(bool Value) { FVertValve = Value; }
   double ValveRelXpos() const { return FValveRelXpos; }
   double ValveRelYpos() const { return FValveRelYpos; }
   void SetValveRelXpos(double Value) { FValveRelXpos = Value; }
   void SetValveRelYpos(double Value) { FValveRelYpos = Value; }
+
+  void Draw(TZoomCanvas& Canvas) override;
+  bool HasPoint(int aX, int aY) const override;
+  void ReverseConnection() override;
+  // The valve (a locomotive for trains) at P, upright when Vertical.
+  virtual void DrawValve(TZoomCanvas& Canvas, TPoint P, bool Vertical);
 
 protected:
   int32_t FValveYOff = 0;
@@ -226,6 +280,7 @@ protected:
 class TTrain : public TFlow {
 public:
   TTrain(TTovalModel* Owner, int aX, int aY);
+  void DrawValve(TZoomCanvas& Canvas, TPoint P, bool Vertical) override;
 };
 
 class TConnector : public TTovalComponent {
@@ -236,6 +291,7 @@ public:
   void Assign(const TTovalComponent& source) override;
   void ReverseConnection() override;
   std::string HintText() override;
+  bool HasError(TTovalError& aError) override;
   void Select(TZoomCanvas* Canvas) override;
 
   // Curve help points as offsets from the start (FromHelp) and the end (Help); NoCoord
@@ -245,6 +301,23 @@ public:
   int HelpXOff() const { return FHelpXOff; }
   int HelpYOff() const { return FHelpYOff; }
   void SetHelpOffsets(int fromHelpXOff, int fromHelpYOff, int helpXOff, int helpYOff);
+
+  // The help points in scheme coordinates; writing NoCoord restores the default of that offset.
+  int FromHelpX() const;
+  int FromHelpY() const;
+  int HelpX() const;
+  int HelpY() const;
+  void SetFromHelpX(int Value);
+  void SetFromHelpY(int Value);
+  void SetHelpX(int Value);
+  void SetHelpY(int Value);
+  bool DefaultCurve() const { return FFromHelpXOff == NoCoord && FHelpXOff == NoCoord; }
+  // Only true does something: it resets all four offsets.
+  void SetDefaultCurve(bool Value);
+
+  void Draw(TZoomCanvas& Canvas) override;
+  bool HasPoint(int aX, int aY) const override;
+  void DragComponent(int SX, int SY) override;
 
 protected:
   int32_t FFromHelpYOff = NoCoord;
@@ -258,6 +331,7 @@ public:
   TCloud(TTovalModel* Owner, int aX, int aY);
   std::string HintText() override;
   void Select(TZoomCanvas* Canvas) override;
+  void DragComponent(int SX, int SY) override;
 };
 
 class TModelEquations : public TTovalComponent {
@@ -265,6 +339,7 @@ public:
   TModelEquations(TTovalModel* Owner, int aX, int aY);
   std::string ExpressionType() const override { return "Whole model equations"; }
   std::string HintText() override;
+  bool HasError(TTovalError& aError) override;
   TCompStyle& ModStyle() { return FModStyle; }
 
 protected:
@@ -276,6 +351,7 @@ public:
   TTextOnly(TTovalModel* Owner, int aX, int aY);
   void SetText(const std::string& Value) override;
   std::string HintText() override;
+  bool HasError(TTovalError& aError) override;
   TCompStyle& ModStyle() { return FModStyle; }
 
 protected:

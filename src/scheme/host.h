@@ -39,6 +39,10 @@ public:
   virtual bool AskYesNo(const std::string& question) = 0;
   // The symbol error dialog: returns the symbol to use, possibly one the user chose instead.
   virtual std::string VetSymbol(const std::string& symbol, TTovalComponent* comp) = 0;
+  // The symbol error dialog's verdict without asking: true when the symbol breaks a rule, with
+  // the rule's message and whether the problem is critical.
+  virtual bool SymbolHasError(const std::string& symbol, const TTovalComponent* comp,
+                              std::string& message, bool& critical) = 0;
 
   // Unzoomed text size on the main drawing surface.
   virtual int TextWidth(const std::string& text) const = 0;

@@ -59,6 +59,8 @@ void TTovalModel::Clear() {
   FByKey.clear();
   FUniqueFloor.clear();
   FDataFileChanged = false;
+  FZoomCanvas.SetZoomfactor(1);
+  GeometryChanged();
   UpdateModelKind();
   SetActiveUndo(true);
   ClearParser();
@@ -106,16 +108,16 @@ TTovalComponent* TTovalModel::Append(std::unique_ptr<TTovalComponent> comp) {
   c->FUndoKey = ++FLastKey;
   FByKey[c->FUndoKey] = c;
   FComponents.push_back(std::move(comp));
+  GeometryChanged();
   IndexSymbol(c);
   return c;
 }
 
-// The zoom canvas converts screen to scheme coordinates; without one they are the same.
 int TTovalModel::SchemeX(int SX) const {
-  return SX;
+  return FZoomCanvas.Scrn2X(SX);
 }
 int TTovalModel::SchemeY(int SY) const {
-  return SY;
+  return FZoomCanvas.Scrn2Y(SY);
 }
 
 TTovalComponent* TTovalModel::AddAt(int aX, int aY, TComptype aType) {
@@ -211,7 +213,8 @@ void TTovalModel::SetIsMatrix(bool Value) {
 
 void TTovalModel::SetStyles(const TComponentStyles& Value) {
   FStyles = Value;
-  // Shape sizes move the connection points: UpdateConnections belongs here.
+  // Shape sizes move the connection points.
+  UpdateConnections();
   FHost->UpdatePaintBox();
 }
 

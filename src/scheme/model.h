@@ -5,6 +5,7 @@
 #include "scheme/points.h"
 #include "scheme/styles.h"
 #include "scheme/undo.h"
+#include "scheme/zoom_canvas.h"
 
 #include <memory>
 #include <string>
@@ -17,6 +18,10 @@ class TModelDataLink;
 class TNullHost;
 class TSchemeHost;
 class TTovalComponent;
+class TConnectionIndex;
+class THitIndex;
+struct TDocumentHooks;
+struct TTovalError;
 
 class TTovalModel {
 public:
@@ -86,6 +91,27 @@ public:
   TRect SelectBox() const { return FSelectBox; }
   void SetSelectBox(TRect Value) { FSelectBox = Value; }
 
+  // Drawing (draw_model.cpp), hit testing, connection geometry and dragging (hit_test.cpp,
+  // geometry_connections.cpp, drag.cpp).
+  TZoomCanvas& ZoomCanvas() { return FZoomCanvas; }
+  const TZoomCanvas& ZoomCanvas() const { return FZoomCanvas; }
+  void Draw(TCanvas& Canvas);
+  // Draws only the components that may show inside Visible, a rectangle in canvas pixels.
+  void Draw(TCanvas& Canvas, const TRect& Visible);
+  TRect GetCanvasRect() const;
+  // Pictures leave the selection out without changing it.
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool Value) { FHideSelection = Value; }
+  TTovalComponent* GetXY(int SX, int SY, const TTovalComponent* neglectcomp);
+  TTovalComponent* GetatRect(int SLeft, int STop, int SRight, int SBottom,
+                             const TTovalComponent* neglectcomp);
+  void UpdateConnections();
+  void DragSelectBox(int SX, int SY);
+  bool DraggingSelectBox() const { return FDraggingSelectbox; }
+  void SetDraggingSelectBox(bool Value);
+  // A component's position or label area changed; nullptr: anything may have changed.
+  void GeometryChanged(const TTovalComponent* comp = nullptr);
+
   // Styles.
   const TComponentStyles& Styles() const { return FStyles; }
   void SetStyles(const TComponentStyles& Value);
@@ -103,6 +129,21 @@ public:
   void Undo(bool Redo);
 
   TTovalComponent* FindByUndoKey(uint64_t key) const;
+
+  // Checking (checks_model.cpp): the walk over the components' findings.
+  TTovalError FirstError();
+  TTovalError NextError(int shift);
+  int CurrErr() const { return FCurrErr; }
+  // Who is attached to whom; rebuilt when stale, trusted inside a TIndexedWalk.
+  const TConnectionIndex& Connections();
+  void InvalidateConnections() { FConnectionsStale = true; }
+  void BeginIndexedWalk() { ++FIndexedWalks; }
+  void EndIndexedWalk() { --FIndexedWalks; }
+  // The component's place in the list, or -1 when it is not in the model.
+  int ListIndex(const TTovalComponent* comp) const;
+  uint64_t UndoKey(const TTovalComponent* comp) const;
+  // What the checks and extending the scheme need of the document; created on first use.
+  TDocumentHooks& DocumentHooks();
 
 private:
   friend class TTovalComponent;
@@ -167,6 +208,19 @@ private:
   mutable bool FFunctionNamesRead = false;
   // Per prefix of UniqueSymbol: every lower number is known to be taken.
   mutable std::unordered_map<std::string, int> FUniqueFloor;
+
+  // Checking.
+  int FCurrErr = 0;
+  std::shared_ptr<TConnectionIndex> FConnections;
+  bool FConnectionsStale = true;
+  int FIndexedWalks = 0;
+  std::shared_ptr<TDocumentHooks> FDocumentHooks;
+
+  // Drawing and hit testing.
+  TZoomCanvas FZoomCanvas;
+  bool FDraggingSelectbox = false;
+  bool FHideSelection = false;
+  std::shared_ptr<THitIndex> FHitIndex;
 };
 
 // Orderings for sorting lists of components: by symbol ignoring case, and by ID.

@@ -51,6 +51,7 @@ void TTovalModel::RemoveComp(TTovalComponent* AComp) {
   FComponents.erase(FComponents.begin() + static_cast<std::ptrdiff_t>(index));
   RenumberFrom(index);
   AComp->FListIndex = TTovalComponent::NotListed;
+  GeometryChanged();
   UnindexSymbol(AComp, AComp->Symbol());
   FByKey.erase(AComp->FUndoKey);
   bool wasSelected = Selected() == AComp;

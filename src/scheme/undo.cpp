@@ -67,6 +67,7 @@ void TTovalComponent::RestoreFromUndo(const TUndoRec& rec) {
   FHasData = rec.HasData;
   FUnit = rec.TheUnit;
   FVisible = rec.Visible;
+  GeometryChanged();
 }
 
 void TConnector::SaveToUndo(TUndoRec& rec) const {
@@ -78,6 +79,7 @@ void TConnector::SaveToUndo(TUndoRec& rec) const {
 void TConnector::RestoreFromUndo(const TUndoRec& rec) {
   TTovalComponent::RestoreFromUndo(rec);
   SetHelpOffsets(rec.FromHelp.x, rec.FromHelp.y, rec.ToHelp.x, rec.ToHelp.y);
+  GeometryChanged();
 }
 
 void TExternvar::SaveToUndo(TUndoRec& rec) const {
@@ -161,7 +163,7 @@ TTovalComponent* TTovalModel::Recreate(TUndoRec& rec) {
     if (!link.AtStart && !p->aTo())
       p->SetaTo(c);
   }
-  // CheckConnect of the re-created component belongs here.
+  c->CheckConnect();
   return c;
 }
 
@@ -226,6 +228,7 @@ void TTovalModel::Undo(bool Redo) {
       FCurrUndo = PrevSlot(FCurrUndo);
     } while (FCurrUndo != FFirstUndo && FUndoList[static_cast<size_t>(FCurrUndo)].Undonr == n);
   }
-  // UpdateConnections belongs before and after this repaint.
+  UpdateConnections();
   FHost->UpdatePaintBox();
+  UpdateConnections();
 }

@@ -1,15 +1,321 @@
-#include "gui/main_form.h"
+#include "gui_test_helpers.h"
 
-#include <QtTest>
+#include "gui/zoom_text.h"
+#include "modelfile/document.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextEdit>
+
+Q_DECLARE_METATYPE(TComptype)
 
 class TestMainForm : public QObject {
   Q_OBJECT
+
+  std::unique_ptr<TMainForm> form;
+  TTovalModel& model() { return form->TovalModel(); }
+  bool Down(const char* name) { return form->findChild<QToolButton*>(name)->isChecked(); }
+
 private slots:
-  void captionNamesTheModel() {
-    TMainForm form;
-    QCOMPARE(form.windowTitle(), QString("skizza - [New]"));
-    form.UpdateCaption("logistic.ini");
-    QCOMPARE(form.windowTitle(), QString("skizza - logistic.ini"));
+  void init() {
+    form = std::make_unique<TMainForm>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  }
+  void cleanup() {
+    AnswerNextMessage(QMessageBox::No);
+    form.reset();
+  }
+
+  void controlsCarryTheirNames() {
+    for (const char* name : {"ToolBar1", "StatevarBtn", "AuxvarBtn", "ParBtn", "ExternvarBtn",
+                             "FunctionBtn", "FlowBtn", "Trainbtn", "ConnectorBtn",
+                             "ModelEquationsButton", "TextonlyButton", "SelectBtn", "GhostBtn",
+                             "RunBtn", "StylesCombo", "ZoomCombo", "StatusBar1", "ExpressEdit",
+                             "ScrollBox1", "ThePaintBox", "SymbolEdit", "TextEdit"})
+      QVERIFY2(form->findChild<QWidget*>(name), name);
+    QVERIFY(Down("SelectBtn"));
+    QCOMPARE(form->ZoomCombo->currentText(), QString("100%"));
+    QCOMPARE(form->StylesCombo->currentText(), QString("Default"));
+    QCOMPARE(form->ParBtn->toolTip(), QString("Add parameter"));
+  }
+
+  void titleNamesTheModel() {
+    QCOMPARE(form->windowTitle(), QString("skizza - [New]"));
+    form->Document().ModelFileName = "/models/logistic.ini";
+    form->FormShow();
+    QCOMPARE(form->windowTitle(), QString("skizza - /models/logistic.ini"));
+  }
+
+  void buttonsAndMenuItemsMoveTogether() {
+    Tool(*form, "ParBtn");
+    QVERIFY(form->Parameter1->isChecked());
+    QVERIFY(!form->Select1->isChecked());
+    form->Statevariable1->trigger();
+    QVERIFY(Down("StatevarBtn"));
+    QVERIFY(!Down("ParBtn"));
+    Tool(*form, "TextonlyButton");
+    for (QAction* item : form->Component1->actions())
+      QVERIFY(!item->isChecked());
+  }
+
+  void everyToolPlacesItsKindAndFallsBackToSelect_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<TComptype>("kind");
+    QTest::newRow("state variable") << "StatevarBtn" << ctStatevar;
+    QTest::newRow("auxiliary") << "AuxvarBtn" << ctAuxilvar;
+    QTest::newRow("parameter") << "ParBtn" << ctParameter;
+    QTest::newRow("external") << "ExternvarBtn" << ctExternvar;
+    QTest::newRow("function") << "FunctionBtn" << ctUserFunction;
+    QTest::newRow("equations") << "ModelEquationsButton" << ctModelEquations;
+    QTest::newRow("free text") << "TextonlyButton" << ctTextOnly;
+    QTest::newRow("connector") << "ConnectorBtn" << ctConnector;
+  }
+  void everyToolPlacesItsKindAndFallsBackToSelect() {
+    QFETCH(QString, tool);
+    QFETCH(TComptype, kind);
+    Tool(*form, tool.toLatin1());
+    Click(*form, {120, 90});
+    QCOMPARE(model().Count(), 1);
+    TTovalComponent* c = model().Components(0);
+    QCOMPARE(c->TheType(), kind);
+    if (kind != ctConnector)
+      QCOMPARE((TPoint{c->X(), c->Y()}), (TPoint{120, 90}));
+    QVERIFY(Down("SelectBtn"));
+    QVERIFY(form->Select1->isChecked());
+  }
+
+  void aToolClickOnAComponentSelectsItInstead() {
+    Tool(*form, "StatevarBtn");
+    Click(*form, {100, 100});
+    Tool(*form, "ParBtn");
+    Click(*form, {110, 110});
+    QCOMPARE(model().Count(), 1);
+    QCOMPARE(model().Selected(), model().Components(0));
+  }
+
+  void flowReleasedOnEmptySurfaceGetsACloudAtEachEnd() {
+    Tool(*form, "FlowBtn");
+    Drag(*form, {100, 200}, {300, 200});
+    QCOMPARE(model().Count(), 3);
+    TTovalComponent* flow = model().Components(0);
+    QCOMPARE(flow->TheType(), ctFlow);
+    QVERIFY(flow->From() && flow->aTo());
+    QCOMPARE(flow->From()->TheType(), ctCloud);
+    QCOMPARE(flow->aTo()->TheType(), ctCloud);
+    QVERIFY(Down("SelectBtn"));
+    QVERIFY(!form->Trainbtn->isEnabled());
+  }
+
+  void flowReleasedOnAStateVariableFillsIt() {
+    Tool(*form, "StatevarBtn");
+    Click(*form, {300, 180});
+    TTovalComponent* stock = model().Components(0);
+    Tool(*form, "FlowBtn");
+    Drag(*form, {100, 200}, {320, 200});
+    QCOMPARE(model().Count(), 3);
+    TTovalComponent* flow = model().Components(1);
+    QCOMPARE(flow->aTo(), stock);
+    QCOMPARE(flow->From()->TheType(), ctCloud);
+    // The end sits on the state variable's border, not where the mouse let go.
+    QVERIFY(flow->X() < stock->X() + 5);
+  }
+
+  void stateVariableToolTurnsACloudIntoAStateVariable() {
+    Tool(*form, "FlowBtn");
+    Drag(*form, {100, 200}, {300, 200});
+    TTovalComponent* flow = model().Components(0);
+    TTovalComponent* cloud = flow->aTo();
+    Tool(*form, "StatevarBtn");
+    Click(*form, {cloud->X() + 2, cloud->Y() + 2});
+    QCOMPARE(flow->aTo()->TheType(), ctStatevar);
+    QCOMPARE(model().Count(), 3);
+    QCOMPARE(model().Selected(), flow->aTo());
+  }
+
+  void shiftClickAddsAndAPlainClickOnEmptySurfaceEmpties() {
+    Tool(*form, "StatevarBtn");
+    Click(*form, {100, 100});
+    Tool(*form, "StatevarBtn");
+    Click(*form, {300, 100});
+    Click(*form, {110, 110});
+    Click(*form, {310, 110}, Qt::ShiftModifier);
+    QCOMPARE(model().SelectList().size(), size_t(2));
+    Click(*form, {600, 500});
+    QVERIFY(model().SelectList().empty());
+  }
+
+  void rubberBandSelectsWhatItEncloses_data() {
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::newRow("down right") << QPoint(50, 50) << QPoint(400, 200);
+    QTest::newRow("up left") << QPoint(400, 200) << QPoint(50, 50);
+  }
+  void rubberBandSelectsWhatItEncloses() {
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    for (QPoint at : {QPoint(100, 100), QPoint(250, 100), QPoint(600, 400)}) {
+      Tool(*form, "AuxvarBtn");
+      Click(*form, at);
+    }
+    Drag(*form, from, to);
+    QCOMPARE(model().SelectList().size(), size_t(2));
+    QVERIFY(model().IsSelected(model().Components(0)));
+    QVERIFY(model().IsSelected(model().Components(1)));
+  }
+
+  void draggingMovesTheWholeSelection() {
+    for (QPoint at : {QPoint(100, 100), QPoint(250, 100)}) {
+      Tool(*form, "AuxvarBtn");
+      Click(*form, at);
+    }
+    Drag(*form, {50, 50}, {400, 200});
+    QCOMPARE(model().SelectList().size(), size_t(2));
+    Drag(*form, {120, 120}, {180, 170});
+    TTovalComponent* a = model().Components(0);
+    TTovalComponent* b = model().Components(1);
+    QCOMPARE((TPoint{a->X(), a->Y()}), (TPoint{160, 150}));
+    QCOMPARE((TPoint{b->X(), b->Y()}), (TPoint{310, 150}));
+  }
+
+  void ctrlClickConnectsWhatTheModelAllows_data() {
+    QTest::addColumn<QString>("fromTool");
+    QTest::addColumn<QString>("toTool");
+    QTest::addColumn<bool>("joined");
+    QTest::newRow("parameter to auxiliary") << "ParBtn" << "AuxvarBtn" << true;
+    QTest::newRow("state to auxiliary") << "StatevarBtn" << "AuxvarBtn" << true;
+    QTest::newRow("auxiliary to state refused") << "AuxvarBtn" << "StatevarBtn" << false;
+    QTest::newRow("auxiliary to parameter refused") << "AuxvarBtn" << "ParBtn" << false;
+  }
+  void ctrlClickConnectsWhatTheModelAllows() {
+    QFETCH(QString, fromTool);
+    QFETCH(QString, toTool);
+    QFETCH(bool, joined);
+    Tool(*form, fromTool.toLatin1());
+    Click(*form, {100, 100});
+    Tool(*form, toTool.toLatin1());
+    Click(*form, {300, 100});
+    TTovalComponent* a = model().Components(0);
+    TTovalComponent* b = model().Components(1);
+    Click(*form, {110, 110});
+    Click(*form, {310, 110}, Qt::ControlModifier);
+    QCOMPARE(model().Count(), joined ? 3 : 2);
+    if (!joined)
+      return;
+    TTovalComponent* c = model().Components(2);
+    QCOMPARE(c->TheType(), ctConnector);
+    QCOMPARE(c->From(), a);
+    QCOMPARE(c->aTo(), b);
+  }
+
+  void symbolAndTextAreEditedInPlace() {
+    Tool(*form, "StatevarBtn");
+    Click(*form, {100, 100});
+    Paint(*form);
+    TTovalComponent* c = model().Components(0);
+    for (bool symbol : {true, false}) {
+      TRect r = symbol ? c->SymbolRect() : c->TextRect();
+      QVERIFY(r != NoRect);
+      Click(*form, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+      auto* edit = form->findChild<QLineEdit*>(symbol ? "SymbolEdit" : "TextEdit");
+      QVERIFY(edit->isVisible());
+      edit->selectAll();
+      QTest::keyClicks(edit, symbol ? "Prey" : "Hares");
+      QTest::keyClick(edit, Qt::Key_Return);
+      QVERIFY(!edit->isVisible());
+      Paint(*form);
+    }
+    QCOMPARE(c->Symbol(), std::string("Prey"));
+    QCOMPARE(c->Text(), std::string("Hares"));
+  }
+
+  void expressionIsEditedInTheStatusBar() {
+    Tool(*form, "ParBtn");
+    Click(*form, {100, 100});
+    QVERIFY(form->ExpressEdit->isVisible());
+    QCOMPARE(form->StatusText(), std::string("P01 = "));
+    form->ExpressEdit->setPlainText("0.5");
+    Click(*form, {600, 500});
+    QCOMPARE(model().Components(0)->Expression(), std::string("0.5"));
+    QVERIFY(!form->ExpressEdit->isVisible());
+  }
+
+  void keysActOnTheSurface() {
+    for (QPoint at : {QPoint(100, 100), QPoint(250, 100)}) {
+      Tool(*form, "AuxvarBtn");
+      Click(*form, at);
+    }
+    QTest::keyClick(form->ScrollBox1, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(model().SelectList().size(), size_t(2));
+    Click(*form, {700, 500});
+    Click(*form, {110, 110});
+    QTest::keyClick(form->ScrollBox1, Qt::Key_Delete);
+    QCOMPARE(model().Count(), 1);
+  }
+
+  void hintShowsTheComponentWithBarsReplaced() {
+    Tool(*form, "AuxvarBtn");
+    Click(*form, {100, 100});
+    model().Components(0)->SetExpression("a|b");
+    QTest::mouseMove(Surface(*form), {110, 110});
+    QVERIFY(form->SurfaceHint().startsWith("Auxiliary variable:\nV01 = a\u00A6b"));
+    QCOMPARE(form->SurfaceHintColor(), TColor(0x0000B0));
+    QTest::mouseMove(Surface(*form), {700, 500});
+    QVERIFY(form->SurfaceHint().isEmpty());
+  }
+
+  void zoomTextIsRead_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("factor");
+    QTest::newRow("bare") << "150" << 1.5;
+    QTest::newRow("percent") << "150%" << 1.5;
+    QTest::newRow("blank percent") << "150 %" << 1.5;
+    QTest::newRow("fraction") << " 62.5 %" << 0.625;
+    QTest::newRow("word") << "big" << -1.0;
+    QTest::newRow("empty") << "%" << -1.0;
+    QTest::newRow("trailing junk") << "15x0" << -1.0;
+  }
+  void zoomTextIsRead() {
+    QFETCH(QString, text);
+    QFETCH(double, factor);
+    std::optional<double> read = ZoomFactorOfText(text.toStdString());
+    QCOMPARE(read.value_or(-1.0), factor);
+  }
+
+  void zoomBoxScalesTheSurface() {
+    form->ZoomCombo->setEditText("150 %");
+    QCOMPARE(form->ZoomCanvas().Zoomfactor(), 1.5);
+    QCOMPARE(Surface(*form)->width(), 3000);
+    form->ZoomCombo->setEditText("huge");
+    QCOMPARE(form->ZoomCanvas().Zoomfactor(), 1.5);
+    form->resize(900, 700);
+    QCOMPARE(form->ZoomCanvas().Zoomfactor(), 1.5);
+  }
+
+  void fitFitsTheSchemeAndRefitsOnResize() {
+    for (QPoint at : {QPoint(400, 300), QPoint(1400, 900)}) {
+      Tool(*form, "StatevarBtn");
+      Click(*form, at);
+    }
+    form->ZoomCombo->setEditText("Fit");
+    const double small = form->ZoomCanvas().Zoomfactor();
+    QVERIFY(small < 1);
+    QCOMPARE(form->ScrollBox1->horizontalScrollBar()->value(),
+             form->ZoomCanvas().X2Scrn(model().GetCanvasRect().Left));
+    form->resize(form->width() * 2, form->height() * 2);
+    QVERIFY(form->ZoomCanvas().Zoomfactor() > small);
+  }
+
+  void closingAsksToSave() {
+    AnswerNextMessage(QMessageBox::Cancel);
+    QVERIFY(!form->close());
+    QVERIFY(form->isVisible());
+    AnswerNextMessage(QMessageBox::No);
+    QVERIFY(form->close());
   }
 };
 

@@ -252,26 +252,29 @@ TEST_F(Components, Hints) {
   TTovalComponent* x = Add(ctStatevar);
   x->SetTheUnit("kg");
   x->SetDescription("Biomass");
-  EXPECT_EQ(x->HintText(), "State variable: X01\nBiomass\nInitial X01 = 0.01 kg");
+  EXPECT_EQ(x->HintText(), "State variable: X01\nBiomass\nInitial X01 = 0.01 kg\n"
+                            "Error 1.1 in X01: isolated component");
 
   TTovalComponent* v = Add(ctAuxilvar, 300, 100);
   v->SetExpression("2*X01;");
-  EXPECT_EQ(v->HintText(), "Auxiliary variable:\nV01 = 2*X01 ");
+  EXPECT_EQ(v->HintText(), "Auxiliary variable:\nV01 = 2*X01 \nError 1.1 in V01: isolated component");
 
   TTovalComponent* p = Add(ctParameter);
-  EXPECT_EQ(p->HintText(), "P01");
+  EXPECT_EQ(p->HintText(), "P01\nError 1.1 in P01: isolated component");
 
   TTovalComponent* c = Add(ctConnector);
-  EXPECT_EQ(c->HintText(), "Flow of information:\n[nothing] -->[Nothing]");
+  EXPECT_EQ(c->HintText(), "Flow of information:\n[nothing] -->[Nothing]\n"
+                            "Error 1.5 in connector C01: isolated component");
   model.Connect(c, x, true);
-  EXPECT_EQ(c->HintText(), "Flow of information:\nX01 --> [Nothing]");
+  EXPECT_EQ(c->HintText(), "Flow of information:\nX01 --> [Nothing]\n"
+                            "Error 1.3 in connector: C01 points to nothing");
   model.Connect(c, v, false);
   EXPECT_EQ(c->HintText(), "Flow of information:\nX01 --> V01");
 
   TTovalComponent* f = Add(ctFlow, 0, 0);
   model.Connect(f, x, false);
   f->SetExpression("r*X01");
-  EXPECT_EQ(f->HintText(), "F01\nFlow to X01  = r*X01");
+  EXPECT_EQ(f->HintText(), "F01\nFlow to X01  = r*X01\nError 2.1 in expression of F01: \"r\" unknown");
 
   EXPECT_EQ(Add(ctCloud)->HintText(), "Cloud");
   EXPECT_EQ(Add(ctTextOnly)->HintText(), "Free text");
@@ -282,7 +285,8 @@ TEST_F(Components, Hints) {
   TTovalComponent* m = Add(ctModelEquations);
   m->SetExpression("%c\\nd=1;");
   EXPECT_EQ(m->HintText(), "Model equations:\nd=1");
-  EXPECT_EQ(host.HintColor, clBlack);
+  // A hint that reports a finding is shown in dark red.
+  EXPECT_NE(host.HintColor, clBlack);
 }
 
 TEST_F(Components, HintsOfAMatrixModelShowTheSize) {
@@ -292,8 +296,9 @@ TEST_F(Components, HintsOfAMatrixModelShowTheSize) {
   x->SetNRows(3);
   p->SetNRows(2);
   p->SetNCols(4);
-  EXPECT_EQ(x->HintText(), "State variable: X01\nsize: 3x1\nInitial X01 = 0.01 ");
-  EXPECT_EQ(p->HintText(), "P01\nsize: 2x4");
+  EXPECT_EQ(x->HintText(), "State variable: X01\nsize: 3x1\nInitial X01 = 0.01 \n"
+                            "Error 1.1 in X01: isolated component");
+  EXPECT_EQ(p->HintText(), "P01\nsize: 2x4\nError 1.1 in P01: isolated component");
 }
 
 TEST_F(Components, ConnectPointOnTheOutline) {

@@ -5,7 +5,15 @@
 
 namespace {
 
-using Undo = SchemeTest;
+class Undo : public SchemeTest {
+public:
+  // Undo re-attaches the ends of connections, and an end may move a pixel on the second pass,
+  // once the valves it points at have settled; compare schemes whose ends are settled.
+  void Settle() {
+    model.UpdateConnections();
+    model.UpdateConnections();
+  }
+};
 
 TEST_F(Undo, AddingAndSelectingAreTwoSteps) {
   EXPECT_FALSE(model.CanUndo());
@@ -66,8 +74,10 @@ TEST_F(Undo, ChangeTypeIsOneStepAndKeepsTheConnections) {
   model.Connect(c, y, true);
   model.Connect(c, f, false);
   y->SetExpression("7");
+  Settle();
   auto before = Picture();
   model.ChangeType(y, ctAuxilvar);
+  Settle();
   auto after = Picture();
   EXPECT_NE(before, after);
   model.Undo(false);
@@ -88,6 +98,7 @@ TEST_F(Undo, DeletingASelectionOfThreeIsOneStep) {
   TTovalComponent* c = Add(ctConnector, 0, 200);
   model.Connect(c, x, true);
   model.Connect(c, v, false);
+  Settle();
   auto before = Picture();
   model.MultiSelect({x, v, p});
   model.DeleteSelection();
@@ -203,8 +214,10 @@ TEST_F(Undo, RoundTripsOfEveryOperation) {
   for (const Case& k : cases) {
     model.Clear();
     build();
+    Settle();
     auto before = Picture();
     k.op(*this);
+    Settle();
     auto after = Picture();
     EXPECT_NE(before, after) << k.name;
     model.Undo(false);

@@ -1,0 +1,139 @@
+// skizza-cli check, compile and extend: the model checks, the compilation into the model file's
+// texts and "Extend scheme", on a model file.
+#include "cli/commands.h"
+#include "modelfile/compile.h"
+#include "modelfile/document.h"
+#include "modelfile/model_file.h"
+#include "scheme/checks.h"
+#include "scheme/components.h"
+#include "scheme/extend_scheme.h"
+#include "scheme/model.h"
+
+#include <filesystem>
+#include <ostream>
+
+namespace {
+
+// Loading changes the current folder, so names given relative to the caller's folder are fixed
+// first.
+std::string Absolute(const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::absolute(name, ec);
+  return ec ? name : p.string();
+}
+
+// Loads the model with the document bound to its checks; false, with the message on err, when
+// the file does not exist.
+bool Load(TModelDocument& doc, const std::string& name, std::ostream& err) {
+  BindDocument(doc);
+  bool missing = false;
+  TModelFileHooks hooks;
+  hooks.ShowMessage = [&](const std::string& message) {
+    err << message << '\n';
+    missing = true;
+  };
+  LoadInifile(doc, Absolute(name), hooks);
+  return !missing;
+}
+
+struct TModelArgs {
+  std::string Model;
+  std::string Out;
+};
+
+// MODEL [-o OUT]; returns exOK or the usage error's code.
+int ParseArgs(const std::vector<std::string>& args, const char* name, TModelArgs& parsed,
+              std::ostream& err) {
+  const cli::TCliCommand* command = cli::FindCommand(name);
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-o") {
+      if (i + 1 >= args.size())
+        return cli::UsageError(err, "missing file name after -o", command);
+      parsed.Out = args[++i];
+    } else if (parsed.Model.empty()) {
+      parsed.Model = args[i];
+    } else {
+      return cli::UsageError(err, "too many arguments", command);
+    }
+  }
+  if (parsed.Model.empty())
+    return cli::UsageError(err, "missing model file", command);
+  return cli::exOK;
+}
+
+std::string OneLine(const std::string& s) {
+  std::string line;
+  for (char c : s) {
+    if (c == '\n')
+      line += "\\n";
+    else
+      line += c;
+  }
+  return line;
+}
+
+int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 1)
+    return cli::UsageError(err, args.empty() ? "missing model file" : "too many arguments",
+                           cli::FindCommand("check"));
+  TModelDocument doc;
+  if (!Load(doc, args[0], err))
+    return cli::exFailed;
+  TTovalModel& model = doc.Model();
+  bool any = false;
+  for (TTovalError e = model.FirstError(); e.Founderr; e = model.NextError(0)) {
+    any = true;
+    out << ErrKindName(e.errKind) << '\t' << (e.errComp ? e.errComp->Symbol() : "") << '\t'
+        << OneLine(e.errString) << '\n';
+  }
+  if (any)
+    return cli::exFailed;
+  out << "The diagram is consistent, no errors found\n";
+  return cli::exOK;
+}
+
+// Compiles as showing the model dialog does, and writes the model file.
+void CompileAndSave(TModelDocument& doc, const TModelArgs& parsed) {
+  if (doc.Model().Count() > 0)
+    CompileModel(doc);
+  const std::string target = parsed.Out.empty() ? doc.ModelFileName : Absolute(parsed.Out);
+  saveinifile(doc, target);
+}
+
+int RunCompile(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+  TModelArgs parsed;
+  if (const int code = ParseArgs(args, "compile", parsed, err); code != cli::exOK)
+    return code;
+  const std::string out = parsed.Out.empty() ? "" : Absolute(parsed.Out);
+  TModelDocument doc;
+  if (!Load(doc, parsed.Model, err))
+    return cli::exFailed;
+  parsed.Out = out;
+  CompileAndSave(doc, parsed);
+  return cli::exOK;
+}
+
+int RunExtend(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  TModelArgs parsed;
+  if (const int code = ParseArgs(args, "extend", parsed, err); code != cli::exOK)
+    return code;
+  const std::string target = parsed.Out.empty() ? "" : Absolute(parsed.Out);
+  TModelDocument doc;
+  if (!Load(doc, parsed.Model, err))
+    return cli::exFailed;
+  parsed.Out = target;
+  out << ExtendScheme(doc.Model()) << '\n';
+  CompileAndSave(doc, parsed);
+  return cli::exOK;
+}
+
+const cli::TCommandRegistrar
+    Check({"check", "MODEL", "lists the findings of the model checks, one per line", RunCheck});
+const cli::TCommandRegistrar Compile({"compile", "MODEL [-o OUT]",
+                                      "compiles the scheme into the model file, or into OUT",
+                                      RunCompile});
+const cli::TCommandRegistrar Extend({"extend", "MODEL [-o OUT]",
+                                     "adds what the expressions mention, compiles and writes",
+                                     RunExtend});
+
+} // namespace

@@ -1,0 +1,315 @@
+// Mouse and keys on the drawing surface: placing components with the tools, selecting, dragging,
+// connecting, the rubber band, hints and cursors.
+#include "gui/main_form.h"
+
+#include "gui/paint_box.h"
+#include "gui/qpainter_canvas.h"
+#include "scheme/components.h"
+#include "scheme/model.h"
+#include "scheme/zoom_canvas.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QToolTip>
+#include <cmath>
+
+namespace {
+
+bool IsKind(const TTovalComponent* c, std::initializer_list<TComptype> kinds) {
+  for (TComptype k : kinds)
+    if (c->TheType() == k)
+      return true;
+  return false;
+}
+
+} // namespace
+
+bool TMainForm::ToolAdds(TComptype& kind) const {
+  for (const TTool& t : FTools)
+    if (t.Button->isChecked() && t.Adds) {
+      kind = t.Kind;
+      return true;
+    }
+  return false;
+}
+
+void TMainForm::ThePaintBoxMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int SX,
+                                     int SY) {
+  if (button != Qt::LeftButton)
+    return;
+  TTovalModel& model = TovalModel();
+  if (TTovalComponent* s = model.Selected())
+    s->SetDragPoint({0, 0});
+  ScrollBox1->setFocus();
+
+  TTovalComponent* AComp = model.GetatRect(SX, SY, SX + 30, SY + 30, nullptr);
+  if (AComp && !AComp->IsConnector()) {
+    if (StatevarBtn->isChecked() && AComp->TheType() == ctCloud) {
+      TTovalComponent* state = model.ReplaceComp(AComp, ctStatevar);
+      model.DeleteComp(AComp, false);
+      model.SaveUndo(state, uaCreated, 0);
+      model.SetSelected(state);
+    } else if (AnyDown({StatevarBtn, AuxvarBtn, FunctionBtn, ParBtn, ExternvarBtn}) &&
+               IsKind(AComp, {ctStatevar, ctAuxilvar, ctParameter, ctExternvar, ctFlow, ctTrain,
+                              ctPermanentVar, ctUserFunction})) {
+      model.SetSelected(AComp);
+    }
+  } else if (AnyDown({StatevarBtn, FunctionBtn, AuxvarBtn, ParBtn, ExternvarBtn,
+                      ModelEquationsButton, TextonlyButton})) {
+    TComptype kind;
+    if (ToolAdds(kind))
+      model.SetSelected(model.AddComponent(SX, SY, kind));
+  }
+
+  if (SelectBtn->isChecked() && !doubleclick) {
+    TTovalComponent* Item = model.GetXY(SX, SY, nullptr);
+    TTovalComponent* S = model.Selected();
+    if (shift & Qt::ShiftModifier) {
+      if (Item) {
+        std::vector<TTovalComponent*> list = model.SelectList();
+        if (!model.IsSelected(Item))
+          list.push_back(Item);
+        model.MultiSelect(list);
+      }
+      UpdatePaintBox(false);
+    } else if ((shift & Qt::ControlModifier) && S && Item && Item != S) {
+      TTovalComponent* con = model.AddComponent(SX, SY, ctConnector);
+      if (model.CanConnect(con, S, true) && model.CanConnect(con, Item, false)) {
+        con->SetFrom(S);
+        con->SetaTo(Item);
+        S->SetSyntaxError("");
+        Item->SetSyntaxError("");
+        model.UpdateConnections();
+      } else {
+        model.DeleteComp(con, false);
+      }
+      UpdatePaintBox(false);
+    } else if (Item && model.SelectList().size() > 1) {
+      model.SetDragging(true);
+      GrabAt(Item, SX, SY);
+    } else {
+      model.SetSelected(Item);
+      model.SetDraggingSelectBox(false);
+      if (Item) {
+        model.SetDragging(true);
+        GrabAt(Item, SX, SY);
+        TZoomCanvas& zoom = ZoomCanvas();
+        if (Item->HasText(zoom.Scrn2X(SX), zoom.Scrn2Y(SY), true)) {
+          model.SetDragging(false);
+        } else {
+          ShowEditor(ieSymbol, false);
+          ShowEditor(ieText, false);
+        }
+      } else {
+        model.DragSelectBox(SX, SY);
+      }
+    }
+  }
+
+  if (AnyDown({FlowBtn, Trainbtn, ConnectorBtn})) {
+    TComptype kind;
+    if (ToolAdds(kind)) {
+      model.SetSelected(model.AddComponent(SX, SY, kind));
+      model.SetDragging(true);
+    }
+  }
+  doubleclick = false;
+}
+
+void TMainForm::ThePaintBoxMouseMove(Qt::KeyboardModifiers, int SX, int SY,
+                                     const QPoint& global) {
+  TTovalModel& model = TovalModel();
+  if (SelectBtn->isChecked())
+    ThePaintBox->setCursor(Qt::ArrowCursor);
+  else if (AnyDown({StatevarBtn, AuxvarBtn, FunctionBtn, ParBtn}))
+    ThePaintBox->setCursor(Qt::CrossCursor);
+  else
+    ThePaintBox->setCursor(Qt::DragMoveCursor);
+
+  if (model.DraggingSelectBox()) {
+    model.DragSelectBox(SX, SY);
+  } else if (model.Dragging() && !model.SelectList().empty()) {
+    DragSelection(SX, SY);
+    UpdatePaintBox(true);
+    SetSurfaceHint(QString());
+  } else if (TTovalComponent* c = model.GetXY(SX, SY, nullptr)) {
+    if ((StatevarBtn->isChecked() && !IsKind(c, {ctCloud, ctTextOnly})) ||
+        AnyDown({AuxvarBtn, ParBtn, FunctionBtn})) {
+      ThePaintBox->setCursor(Qt::PointingHandCursor);
+    } else if (SelectBtn->isChecked()) {
+      TZoomCanvas& zoom = ZoomCanvas();
+      bool overLabel = model.SelectList().size() <= 1 &&
+                       c->HasText(zoom.Scrn2X(SX), zoom.Scrn2Y(SY), false);
+      ThePaintBox->setCursor(overLabel ? Qt::IBeamCursor : Qt::PointingHandCursor);
+    }
+    QString hint = QString::fromStdString(c->HintText());
+    hint.replace('|', QChar(0x00A6));
+    SetSurfaceHint(hint);
+  } else {
+    SetSurfaceHint(QString());
+  }
+  ShowSurfaceHint(global);
+}
+
+// The grab offsets are taken where the button went down, so the selection keeps its place under
+// the pointer from the first move on.
+// The others are dragged from points offset as they are from Item, so they share its offset.
+void TMainForm::GrabAt(TTovalComponent* Item, int SX, int SY) {
+  const TPoint offset{ZoomCanvas().Scrn2X(SX) - Item->X(), ZoomCanvas().Scrn2Y(SY) - Item->Y()};
+  for (TTovalComponent* S : TovalModel().SelectList())
+    if (!S->IsConnector())
+      S->SetDragPoint(offset);
+}
+
+// With several selected, each keeps its place relative to the one under the pointer.
+void TMainForm::DragSelection(int SX, int SY) {
+  TTovalModel& model = TovalModel();
+  if (model.SelectList().size() == 1) {
+    model.SelectList().front()->DragComponent(SX, SY);
+    return;
+  }
+  TTovalComponent* C = model.GetXY(SX, SY, nullptr);
+  if (!C)
+    return;
+  const double zoom = ZoomCanvas().Zoomfactor();
+  auto even = [](double v) { return static_cast<int>(std::nearbyint(v)); };
+  for (TTovalComponent* S : std::vector<TTovalComponent*>(model.SelectList()))
+    if (S != C)
+      S->DragComponent(SX + even((S->X() - C->X()) * zoom), SY + even((S->Y() - C->Y()) * zoom));
+  C->DragComponent(SX, SY);
+}
+
+void TMainForm::ThePaintBoxMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int,
+                                   int) {
+  if (button != Qt::LeftButton)
+    return;
+  TTovalModel& model = TovalModel();
+  TTovalComponent* S = model.Selected();
+  if (model.Dragging() && S) {
+    S->CheckConnect();
+    if (IsKind(S, {ctConnector, ctCloud, ctTextOnly})) {
+      SetStatusText("");
+    } else {
+      SetStatusText(S->Symbol() + " =");
+      ShowEditor(ieExpression, true);
+    }
+    UpdatePaintBox(false);
+  }
+  model.SetDragging(false);
+  if (model.SelectList().size() > 1 && !(shift & Qt::ShiftModifier))
+    model.SetSelected(nullptr);
+  model.SetDraggingSelectBox(false);
+
+  S = model.Selected();
+  if (S && IsKind(S, {ctFlow, ctTrain}))
+    PlaceCloudsAtOpenEnds(S);
+  model.UpdateConnections();
+  UpdatePaintBox(false);
+  if (!SelectBtn->isChecked()) {
+    SelectBtn->setChecked(true);
+    SyncMenuItems();
+  }
+}
+
+// A flow always ends on a component or a cloud at both ends.
+void TMainForm::PlaceCloudsAtOpenEnds(TTovalComponent* flow) {
+  TTovalModel& model = TovalModel();
+  if (!flow->From())
+    model.Connect(flow, AddCloud(flow->FromX() - 30, flow->FromY() - 15), true);
+  if (!flow->aTo())
+    model.Connect(flow, AddCloud(flow->X() - 30, flow->Y() - 15), false);
+}
+
+// At a scheme position, which a round trip through the zoom would miss by a unit.
+TTovalComponent* TMainForm::AddCloud(int x, int y) {
+  TZoomCanvas& zoom = ZoomCanvas();
+  TTovalComponent* cloud = TovalModel().AddComponent(zoom.X2Scrn(x), zoom.Y2Scrn(y), ctCloud);
+  cloud->SetX(x);
+  cloud->SetY(y);
+  return cloud;
+}
+
+void TMainForm::ThePaintBoxDblClick() {
+  if (!TovalModel().Selected())
+    return;
+  doubleclick = true;
+  EditSelected();
+}
+
+// Enter edits as a double click does, but no mouse down follows that would clear the flag.
+void TMainForm::EditSelected() {
+  TTovalModel& model = TovalModel();
+  if (!model.Selected())
+    return;
+  model.SetDragging(false);
+  // The component dialog edits every other kind; clouds and free texts have nothing to edit.
+  UpdatePaintBox(false);
+}
+
+void TMainForm::SurfaceKey(QKeyEvent* event, bool& handled) {
+  handled = true;
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  if (event->key() == Qt::Key_Delete && mods == Qt::NoModifier)
+    TovalModel().DeleteSelection();
+  else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+           mods == Qt::NoModifier)
+    EditSelected();
+  else if (event->key() == Qt::Key_A && mods == Qt::ControlModifier)
+    SelectAll();
+  else if (event->key() == Qt::Key_E && mods == Qt::ControlModifier)
+    ExtendScheme1Click();
+  else
+    handled = false;
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && (watched == ScrollBox1 || watched == ThePaintBox)) {
+    bool handled = false;
+    SurfaceKey(static_cast<QKeyEvent*>(event), handled);
+    if (handled)
+      return true;
+  }
+  if (event->type() == QEvent::KeyPress && (watched == SymbolEdit || watched == TextEdit)) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      InlineEditDone(watched == SymbolEdit ? ieSymbol : ieText);
+      return true;
+    }
+  }
+  // A double click on an in-place editor acts as one on the surface.
+  if (event->type() == QEvent::MouseButtonDblClick && (watched == SymbolEdit || watched == TextEdit))
+    ThePaintBoxDblClick();
+  if (event->type() == QEvent::Resize && watched == StatusBar1)
+    ExpressEdit->setGeometry(76, 0, std::max(0, StatusBar1->width() - 76), 25);
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::SetSurfaceHint(const QString& hint) {
+  FHintTaken = true;
+  FHint = hint;
+  ThePaintBox->setToolTip(hint);
+}
+
+void TMainForm::ShowSurfaceHint(const QPoint& global) {
+  if (FHint.isEmpty()) {
+    QToolTip::hideText();
+    return;
+  }
+  QString html = FHint.toHtmlEscaped();
+  html.replace('\n', "<br>");
+  const QColor colour = ToQColor(FHintColor);
+  QToolTip::showText(global,
+                     QString("<p style='white-space:pre; color:%1'>%2</p>").arg(colour.name(), html),
+                     ThePaintBox);
+}
+
+void TMainForm::ThePaintBoxPaint(QPainter& painter, const QRect& exposed) {
+  TQPainterCanvas canvas(painter);
+  canvas.Font = {"Arial", 9, clBlack, 0};
+  TovalModel().Draw(canvas,
+                    {exposed.left(), exposed.top(), exposed.right() + 1, exposed.bottom() + 1});
+}

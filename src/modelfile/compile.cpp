@@ -1,0 +1,353 @@
+#include "modelfile/compile.h"
+
+#include "modelfile/data_block.h"
+#include "modelfile/document.h"
+#include "modelfile/grid_text.h"
+#include "modelfile/model_file.h"
+#include "modelfile/model_text.h"
+#include "modelfile/observation_data.h"
+#include "scheme/checks.h"
+#include "scheme/components.h"
+#include "scheme/host.h"
+#include "scheme/model.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+using TLines = std::vector<std::string>;
+
+bool Contains(const std::string& s, const char* part) {
+  return s.find(part) != std::string::npos;
+}
+
+std::string Trim(const std::string& s) {
+  size_t b = 0;
+  size_t e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+    ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+    --e;
+  return s.substr(b, e - b);
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+// Every entry split at its line breaks (CR LF, LF or CR).
+TLines SplitEntries(const TLines& entries) {
+  TLines lines;
+  for (const std::string& entry : entries) {
+    size_t start = 0;
+    while (true) {
+      const size_t end = entry.find_first_of("\r\n", start);
+      if (end == std::string::npos) {
+        lines.push_back(entry.substr(start));
+        break;
+      }
+      lines.push_back(entry.substr(start, end - start));
+      start = end + (entry.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+  }
+  return lines;
+}
+
+std::string Terminated(const std::string& s) {
+  return s.ends_with(';') ? s : s + ";";
+}
+
+const std::vector<TTovalComponent*>& Comps(TTovalModel& model, TComptype kind) {
+  return model.CompsOfType(kind);
+}
+
+// The model equations, as in the model file's first section.
+TLines ModelEquations(TModelDocument& doc) {
+  TTovalModel& model = doc.Model();
+  TLines strings;
+  for (const std::string& line : doc.ModelDescription)
+    if (!line.empty())
+      strings.push_back("%" + line);
+  if (!doc.ModelDescription.empty())
+    strings.emplace_back("%");
+  for (const TTovalComponent* c : Comps(model, ctModelEquations))
+    if (!c->Expression().empty())
+      strings.push_back(c->ExpressionFmt());
+  strings = SplitEntries(strings);
+
+  for (const TTovalComponent* c : Comps(model, ctExternvar)) {
+    const auto* e = static_cast<const TExternvar*>(c);
+    const std::string prefix = "defextern " + c->Symbol() + " ";
+    const std::string line = prefix + c->Expression() + " " + e->OutsideOption() + ";";
+    auto it = std::find_if(strings.begin(), strings.end(),
+                           [&](const std::string& s) { return s.starts_with(prefix); });
+    if (it != strings.end())
+      *it = line;
+    else
+      strings.push_back(line);
+  }
+  for (const TTovalComponent* c : Comps(model, ctPermanentVar)) {
+    if (c->Expression().empty())
+      continue;
+    if (!c->Expression2().empty())
+      strings.push_back("defpermanent " + c->Symbol() + " " + c->Expression2() + ";");
+    else
+      strings.push_back("defpermanent " + c->Symbol() + ";");
+  }
+  for (const TTovalComponent* c : Comps(model, ctPermanentVar))
+    if (!c->Expression().empty())
+      strings.push_back(c->Symbol() + " = " + c->ExpressionFmt() + ";");
+  for (const TTovalComponent* c : Comps(model, ctUserFunction))
+    if (!c->Expression().empty())
+      strings.push_back(c->ExpressionFmt());
+  for (const TTovalComponent* c : Comps(model, ctAuxilvar))
+    if (!c->Expression().empty())
+      strings.push_back(c->Symbol() + " = " + c->ExpressionFmt() + ";");
+  for (TComptype kind : {ctFlow, ctTrain}) {
+    const std::vector<TTovalComponent*> flows = Comps(model, kind);
+    for (const TTovalComponent* c : flows)
+      if (c->fromtoStatevar() || FeedsAnything(*c))
+        strings.push_back(Terminated(c->Symbol() + " = " + c->Expression()));
+  }
+  const std::vector<TTovalComponent*> statevars = Comps(model, ctStatevar);
+  for (const TTovalComponent* c : statevars) {
+    const std::string equation = static_cast<const TStatevar*>(c)->EquationText(false);
+    if (!equation.empty())
+      strings.push_back(Terminated(equation));
+  }
+  return SplitEntries(strings);
+}
+
+// The value lines of the components, ascending by symbol as inserting them at the top in
+// descending order leaves them.
+void AppendValueLines(TLines& lines, std::vector<TTovalComponent*> comps, int width) {
+  std::stable_sort(comps.begin(), comps.end(), SymbolDescending);
+  std::reverse(comps.begin(), comps.end());
+  for (const TTovalComponent* c : comps)
+    if (std::string line =
+            ValueLine(c->Symbol(), c->ExpressionFmt(), c->Description(), width, c->TheUnit());
+        !line.empty())
+      lines.push_back(std::move(line));
+}
+
+// The command lines with the value sections generated afresh.
+TLines CommandSection(TModelDocument& doc) {
+  TTovalModel& model = doc.Model();
+  TLines strings = GetMemoStrings(doc.CommandLines);
+  const std::vector<TTovalComponent*> statevars = Comps(model, ctStatevar);
+  const std::vector<TTovalComponent*> parameters = Comps(model, ctParameter);
+  if (RemoveSection(strings, "%%Parameters:")) {
+    RemoveSection(strings, "%%Initial values:");
+  } else {
+    for (const auto* list : {&statevars, &parameters})
+      for (const TTovalComponent* c : *list)
+        if (const int i = IndexOfpar(c->Symbol(), strings); i >= 0)
+          strings.erase(strings.begin() + i);
+  }
+  const bool hasCommands = std::any_of(strings.begin(), strings.end(), [](const std::string& s) {
+    return Lower(s) == Lower("%%Commands:");
+  });
+
+  int width = 0;
+  for (const TTovalComponent* c : parameters)
+    width = std::max(width, static_cast<int>(c->Symbol().size()));
+  // Built in one piece and put before the rest: inserting line by line at the top is quadratic.
+  TLines head{"%%Parameters:"};
+  AppendValueLines(head, parameters, width);
+  head.insert(head.end(), {"", "%%Initial values:"});
+  AppendValueLines(head, statevars, width);
+  head.emplace_back("");
+  if (!hasCommands)
+    head.emplace_back("%%Commands:");
+  strings.insert(strings.begin(), std::make_move_iterator(head.begin()),
+                 std::make_move_iterator(head.end()));
+  return SplitEntries(strings);
+}
+
+void ReplaceOrAppend(TLines& lines, const std::string& command, const std::string& line) {
+  if (const int i = IndexOfpar(command, lines); i >= 0)
+    lines[static_cast<size_t>(i)] = line;
+  else
+    lines.push_back(line);
+}
+
+void UpdateDataCommand(TModelDocument& doc) {
+  TLines& lines = doc.CommandLines;
+  if (!doc.ExternDatafile.empty()) {
+    ReplaceOrAppend(lines, "loaddata", "loaddata '" + MarkDataPath(doc.ExternDatafile) + "'");
+    return;
+  }
+  if (doc.HasAnyData()) {
+    ReplaceOrAppend(lines, "loaddata", "loaddata -ini");
+    return;
+  }
+  if (const int i = IndexOfpar("loaddata", lines); i >= 0)
+    lines.erase(lines.begin() + i);
+}
+
+void UpdateParameterGroups(TModelDocument& doc) {
+  TLines& lines = doc.CommandLines;
+  const std::vector<TTovalComponent*> parameters = Comps(doc.Model(), ctParameter);
+  TLines groups;
+  for (const TTovalComponent* c : parameters) {
+    const bool known = std::any_of(groups.begin(), groups.end(), [&](const std::string& g) {
+      return Lower(g) == Lower(c->Text());
+    });
+    if (!known)
+      groups.push_back(c->Text());
+  }
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
+  std::erase_if(lines, [](const std::string& l) { return StartsWithWord("par -group", l); });
+  if (groups.size() < 2)
+    return;
+  for (const std::string& group : groups) {
+    std::string line = "par -group '" + group + "'";
+    for (const TTovalComponent* c : parameters)
+      if (c->Text() == group)
+        line += " " + c->Symbol();
+    lines.push_back(line);
+  }
+}
+
+void SaveEditedDataFile(TModelDocument& doc) {
+  TTovalModel& model = doc.Model();
+  if (!model.DataFileChanged() || doc.ExternDatafile.empty())
+    return;
+  const std::string name = std::filesystem::path(doc.ExternDatafile).filename().string();
+  if (!model.Host().AskYesNo("The external data file (" + name +
+                             ") has been edited, do you want to save the changes?"))
+    return;
+  SaveDatafile(doc.TotalDataGrid, doc.ExternDatafile);
+  model.SetDataFileChanged(false);
+}
+
+} // namespace
+
+TLines GetMemoStrings(const TLines& MemoLines) {
+  TLines strings;
+  const size_t n = MemoLines.size();
+  for (size_t i = 0; i < n; ++i) {
+    std::string line = Trim(MemoLines[i]);
+    auto joinThrough = [&](const char* closing) {
+      while (i + 1 < n) {
+        line += "\n" + MemoLines[++i];
+        if (Contains(MemoLines[i], closing))
+          break;
+      }
+    };
+    if (Contains(line, "[") && !Contains(line, "]")) {
+      joinThrough("]");
+    } else if (Contains(line, "{") && !Contains(line, "}")) {
+      joinThrough("}");
+    } else if (Contains(line, "...")) {
+      while (i + 1 < n) {
+        line += "\n" + MemoLines[++i];
+        if (!Contains(MemoLines[i], "..."))
+          break;
+      }
+    }
+    // Only an assignment is spaced out; "<=", "==" and the like stay as typed.
+    if (const int q = PosAssignment(line); q > 0) {
+      size_t p = static_cast<size_t>(q - 1);
+      if (p + 1 < line.size() && line[p + 1] != ' ')
+        line.insert(p + 1, " ");
+      if (p > 0 && line[p - 1] != ' ')
+        line.insert(p, " ");
+    }
+    strings.push_back(std::move(line));
+  }
+  return strings;
+}
+
+bool RemoveSection(TLines& strings, const std::string& header) {
+  auto first = std::find(strings.begin(), strings.end(), header);
+  if (first == strings.end())
+    return false;
+  auto last = std::find_if(first + 1, strings.end(), [](const std::string& s) {
+    return s == "%%Commands:" || s == "%%Initial values:" || s == "%%Parameters:";
+  });
+  strings.erase(first, last);
+  return true;
+}
+
+std::string ValueLine(const std::string& symbol, const std::string& value,
+                      const std::string& description, int width, const std::string& unit) {
+  if (value.empty())
+    return "";
+  auto padded = [](std::string s, int w) {
+    if (static_cast<int>(s.size()) < w)
+      s.append(static_cast<size_t>(w) - s.size(), ' ');
+    return s;
+  };
+  std::string line = padded(symbol, width) + " = " + value + (value.ends_with(';') ? "" : ";");
+  if (!description.empty() || !unit.empty())
+    line = padded(line, width + 16) + " %" + description + "," + unit;
+  return line;
+}
+
+void InsertValueLine(TLines& strings, const std::string& symbol, const std::string& value,
+                     const std::string& description, int width, const std::string& unit) {
+  if (std::string line = ValueLine(symbol, value, description, width, unit); !line.empty())
+    strings.insert(strings.begin(), std::move(line));
+}
+
+bool FeedsAnything(const TTovalComponent& flow) {
+  TTovalModel& model = *flow.TheModel();
+  const auto& out = model.Connections().Outgoing(model, &flow);
+  return std::any_of(out.begin(), out.end(), [](const TTovalComponent* c) {
+    if (!c->aTo())
+      return false;
+    switch (c->aTo()->TheType()) {
+    case ctStatevar:
+    case ctAuxilvar:
+    case ctParameter:
+    case ctExternvar:
+    case ctFlow:
+    case ctPermanentVar:
+      return true;
+    default:
+      return false;
+    }
+  });
+}
+
+void CompileModel(TModelDocument& doc) {
+  TTovalModel& model = doc.Model();
+  SaveEditedDataFile(doc);
+  TIndexedWalk walk(model);
+  doc.ModelLines = ModelEquations(doc);
+  doc.CommandLines = CommandSection(doc);
+  // The scheme lines: description, matrix switch, data source, component blocks, data table.
+  doc.SchemeLines = SchemeSectionLines(doc);
+  UpdateDataCommand(doc);
+  UpdateParameterGroups(doc);
+}
+
+void BindDocument(TModelDocument& doc) {
+  TDocumentHooks& hooks = doc.Model().DocumentHooks();
+  TModelDocument* d = &doc;
+  hooks.DataColumn = [d](const std::string& symbol) {
+    const int col = HasData(d->TotalDataGrid, symbol);
+    if (col < 0)
+      return dcMissing;
+    for (int row = 0; row < d->TotalDataGrid.RowCount(); ++row)
+      if (IsNumber(d->TotalDataGrid.Cell(col, row)))
+        return dcFilled;
+    return dcNoNumber;
+  };
+  hooks.ParameterLines = [d]() { return GetMemoStrings(d->CommandLines); };
+  hooks.SetExternDatafile = [d](const std::string& path) {
+    d->ExternDatafile = path.empty() ? std::string() : AbsoluteDataPath(path, d->ThePath);
+  };
+}
+
+int ExtractParameters(TModelDocument& doc, TTovalComponent& comp) {
+  BindDocument(doc);
+  return comp.ExtractParameters();
+}

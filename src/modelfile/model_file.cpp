@@ -1,0 +1,191 @@
+#include "modelfile/model_file.h"
+
+#include "modelfile/data_block.h"
+#include "modelfile/document.h"
+#include "modelfile/model_text.h"
+#include "modelfile/text_file.h"
+#include "scheme/components.h"
+#include "scheme/model.h"
+#include "scheme/scheme_text.h"
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using TLines = std::vector<std::string>;
+
+constexpr std::string_view DataLine = "%dat=";
+constexpr std::string_view LoaddataCommand = "loaddata '";
+
+// Undo recording is off while a file is read, and back on however the reading ends.
+class TUndoPause {
+public:
+  explicit TUndoPause(TTovalModel& model) : FModel(model) { FModel.SetActiveUndo(false); }
+  ~TUndoPause() { FModel.SetActiveUndo(true); }
+  TUndoPause(const TUndoPause&) = delete;
+  TUndoPause& operator=(const TUndoPause&) = delete;
+
+private:
+  TTovalModel& FModel;
+};
+
+std::string AbsoluteName(const std::string& name) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(name, ec);
+  return ec ? name : absolute.lexically_normal().string();
+}
+
+std::string FolderOf(const std::string& absoluteName) {
+  return fs::path(absoluteName).parent_path().string();
+}
+
+// In memory a data path is absolute and marked, so the model can be saved into any folder.
+void MarkDataPaths(TModelDocument& doc) {
+  for (std::string& line : doc.SchemeLines) {
+    if (!line.starts_with(DataLine) || line == "%dat=-intern")
+      continue;
+    const std::string marked = MarkedAbsoluteDataPath(line.substr(DataLine.size()), doc.ThePath);
+    if (!marked.empty())
+      line = std::string(DataLine) + marked;
+  }
+  for (std::string& line : doc.CommandLines) {
+    if (!line.starts_with(LoaddataCommand))
+      continue;
+    const size_t close = line.find('\'', LoaddataCommand.size());
+    if (close == std::string::npos)
+      continue;
+    const std::string path = line.substr(LoaddataCommand.size(), close - LoaddataCommand.size());
+    const std::string marked = MarkedAbsoluteDataPath(path, doc.ThePath);
+    if (!marked.empty())
+      line = std::string(LoaddataCommand) + marked + line.substr(close);
+  }
+}
+
+// The scheme settings lines take effect on the document; an external data file is read last.
+void ApplySchemeSettings(TModelDocument& doc, const TSchemeSettings& settings) {
+  for (const std::string& line : settings.Description)
+    doc.ModelDescription.push_back(line);
+  if (settings.DataIntern)
+    ReadScheme(doc.SchemeLines, doc.TotalDataGrid);
+  if (!settings.DataLine || settings.DataFile.empty())
+    return;
+  doc.ExternDatafile = AbsoluteDataPath(settings.DataFile, doc.ThePath);
+  OpenDataFile(doc.ExternDatafile, doc.TotalDataGrid);
+}
+
+// Creating parameter components from the symbols of a free block belongs to the equation tools;
+// until they exist the block keeps its equations only.
+void ExtractEquationParameters(TModelDocument&, TTovalComponent&) {}
+
+// A line holding "..." would be joined to the next one when read back: written with one more
+// "..." and followed by an empty line, it reads as itself.
+TLines ProtectContinuations(const TLines& schemeLines) {
+  TLines lines;
+  lines.reserve(schemeLines.size());
+  for (const std::string& line : schemeLines) {
+    if (line.find("...") == std::string::npos) {
+      lines.push_back(line);
+      continue;
+    }
+    lines.push_back(line + "...");
+    lines.emplace_back();
+  }
+  return lines;
+}
+
+} // namespace
+
+bool LoadInifile(TModelDocument& doc, const std::string& name, const TModelFileHooks& hooks) {
+  TTovalModel& model = doc.Model();
+  model.Clear();
+  TUndoPause pause(model);
+  doc.ModelFileName = name;
+
+  std::error_code ec;
+  if (name.empty() || !fs::is_regular_file(name, ec)) {
+    if (hooks.ShowMessage)
+      hooks.ShowMessage("File \"" + name + "\" does not exist");
+    doc.ModelFileName.clear();
+    return true;
+  }
+  // The name must survive the change of the current folder below.
+  doc.ModelFileName = AbsoluteName(name);
+  doc.ThePath = FolderOf(doc.ModelFileName);
+  if (!IsHandOverFile(doc.ModelFileName) && hooks.AddFile)
+    hooks.AddFile(doc.ModelFileName, 1);
+  fs::current_path(doc.ThePath, ec);
+
+  TModelFileSections sections = SplitModelFile(ReadTextFileLines(doc.ModelFileName));
+  doc.ModelLines = std::move(sections.ModelLines);
+  doc.CommandLines = std::move(sections.CommandLines);
+  doc.SchemeLines = std::move(sections.SchemeLines);
+  MarkDataPaths(doc);
+
+  if (!doc.SchemeLines.empty()) {
+    const TSchemeSettings settings = ReadScheme(model, doc.SchemeLines);
+    ApplySchemeSettings(doc, settings);
+  }
+  if (model.Count() == 0)
+    MakeEquationsBlock(doc);
+  return true;
+}
+
+void saveinifile(TModelDocument& doc, const std::string& name, const TModelFileHooks& hooks) {
+  std::string fileName = name;
+  if (fileName.empty() && hooks.AskFileName)
+    fileName = hooks.AskFileName();
+  if (fileName.empty()) {
+    doc.OKstr = "Cancel";
+    return;
+  }
+  fileName = AbsoluteName(CompleteModelFileName(fileName, doc.ThePath));
+  const std::string folder = FolderOf(fileName);
+  const bool handOver = IsHandOverFile(fileName);
+
+  TModelFileSections sections;
+  sections.ModelLines = doc.ModelLines;
+  sections.CommandLines = doc.CommandLines;
+  sections.SchemeLines = ProtectContinuations(doc.SchemeLines);
+  SaveTextFileLines(fileName, ModelFileLines(sections, folder), handOver ? sbNoBackup : sbBackup);
+
+  doc.ModelFileName = fileName;
+  doc.ThePath = folder;
+  if (!handOver && hooks.AddFile)
+    hooks.AddFile(fileName, 1);
+  doc.OKstr = "OK";
+}
+
+void MakeEquationsBlock(TModelDocument& doc) {
+  std::string equations;
+  for (const std::string& line : doc.ModelLines) {
+    if (line.empty())
+      continue;
+    if (!equations.empty())
+      equations += "\\n";
+    equations += line;
+  }
+  TTovalComponent* block = doc.Model().AddComponent(10, 100, ctModelEquations);
+  block->SetExpression(equations);
+  ExtractEquationParameters(doc, *block);
+}
+
+TLines SchemeSectionLines(const TModelDocument& doc) {
+  TLines lines;
+  for (const std::string& line : doc.ModelDescription)
+    if (!line.empty())
+      lines.push_back("%com=" + line);
+  if (doc.Model().IsMatrix())
+    lines.emplace_back("%vec=1");
+  if (!doc.ExternDatafile.empty())
+    lines.push_back(std::string(DataLine) + MarkDataPath(doc.ExternDatafile));
+  else if (doc.HasAnyData())
+    lines.emplace_back("%dat=-intern");
+  SaveComponentsToString(doc.Model(), lines);
+  if (doc.ExternDatafile.empty())
+    AddToScheme(doc.TotalDataGrid, lines);
+  return lines;
+}

@@ -1,0 +1,192 @@
+// Keeping connectors, flows and trains attached to the border of what they join.
+#include "scheme/components.h"
+#include "scheme/draw_helpers.h"
+#include "scheme/geometry_index.h"
+#include "scheme/geometry_math.h"
+#include "scheme/model.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+using TConnectFn = std::function<void(TTovalComponent*, TTovalComponent*, bool)>;
+
+// The component near a point: the corners of the square of half-side 18 around it, as screen
+// positions.
+TTovalComponent* NearPoint(TTovalModel& model, int x, int y, const TTovalComponent* self) {
+  const TZoomCanvas& zc = model.ZoomCanvas();
+  return model.GetatRect(zc.X2Scrn(geometry::Add(x, -18)), zc.Y2Scrn(geometry::Add(y, -18)),
+                         zc.X2Scrn(geometry::Add(x, 18)), zc.Y2Scrn(geometry::Add(y, 18)), self);
+}
+
+void CheckConnectWith(TTovalModel& model, TTovalComponent& k, const TConnectFn& connect) {
+  if (!k.IsConnector())
+    return;
+  if (k.From())
+    connect(&k, k.From(), true);
+  else if (TTovalComponent* c = NearPoint(model, k.FromX(), k.FromY(), &k))
+    connect(&k, c, true);
+  if (k.aTo()) {
+    connect(&k, k.aTo(), false);
+    return;
+  }
+  TTovalComponent* c = NearPoint(model, k.X(), k.Y(), &k);
+  if (c && c != k.From())
+    connect(&k, c, false);
+}
+
+bool IsFlowKind(const TTovalComponent* c) {
+  return c->TheType() == ctFlow || c->TheType() == ctTrain;
+}
+
+// Connect without the model's count over the whole list for every cloud: the attachments of the
+// clouds are counted once and kept up to date while ends are attached.
+class TCloudAwareConnect {
+public:
+  explicit TCloudAwareConnect(TTovalModel& model) : FModel(model) {
+    for (const auto& p : model.ComponentList())
+      for (TTovalComponent* end : {p->From(), p->aTo()})
+        if (end && end->TheType() == ctCloud)
+          Count(end, p.get());
+  }
+
+  void operator()(TTovalComponent* k, TTovalComponent* t, bool aFrom) {
+    if (t->TheType() != ctCloud) {
+      FModel.Connect(k, t, aFrom);
+      return;
+    }
+    // Only flows and trains touch clouds, and a cloud serves one of them.
+    if (!IsFlowKind(k))
+      return;
+    const TAttached& a = FAttached[t];
+    if (a.Count > 1 || (a.Count == 1 && a.Only != k))
+      return;
+    bool added = (aFrom ? k->From() : k->aTo()) != t;
+    if (aFrom) {
+      k->SetFrom(t);
+      TPoint p = t->ConnectPoint({k->X(), k->Y()});
+      k->SetFromX(p.x);
+      k->SetFromY(p.y);
+    } else {
+      if (added)
+        t->SetSyntaxError("");
+      k->SetaTo(t);
+      TPoint p = t->ConnectPoint({k->FromX(), k->FromY()});
+      k->SetX(p.x);
+      k->SetY(p.y);
+    }
+    if (added)
+      Count(t, k);
+  }
+
+private:
+  struct TAttached {
+    int Count = 0;
+    const TTovalComponent* Only = nullptr;
+  };
+  void Count(const TTovalComponent* cloud, const TTovalComponent* by) {
+    TAttached& a = FAttached[cloud];
+    ++a.Count;
+    a.Only = by;
+  }
+
+  TTovalModel& FModel;
+  std::unordered_map<const TTovalComponent*, TAttached> FAttached;
+};
+
+// Flows joining the same two components are pulled apart: each later one by 22 away from an
+// earlier flow, the earlier one by 21 the other way, across the earlier flow's direction.
+void SeparateParallelFlows(TTovalModel& model) {
+  // Components joining the same two ends, in either direction, grouped in list order.
+  struct TJoin {
+    const void* A;
+    const void* B;
+    TTovalComponent* Comp;
+  };
+  std::vector<TJoin> joins;
+  for (const auto& c : model.ComponentList()) {
+    if (!c->From() || !c->aTo())
+      continue;
+    const void* a = std::min<const void*>(c->From(), c->aTo(), std::less<>());
+    const void* b = std::max<const void*>(c->From(), c->aTo(), std::less<>());
+    joins.push_back({a, b, c.get()});
+  }
+  std::stable_sort(joins.begin(), joins.end(), [](const TJoin& x, const TJoin& y) {
+    return std::less<>()(x.A, y.A) || (x.A == y.A && std::less<>()(x.B, y.B));
+  });
+  for (size_t first = 0; first < joins.size();) {
+    size_t last = first + 1;
+    while (last < joins.size() && joins[last].A == joins[first].A &&
+           joins[last].B == joins[first].B)
+      ++last;
+    int64_t earlierAcross[2] = {0, 0}; // flows before this member lying (0) and upright (1)
+    for (size_t i = first; i < last && last - first > 1; ++i) {
+      TTovalComponent* c = joins[i].Comp;
+      int64_t sx = 22 * earlierAcross[1];
+      int64_t sy = 22 * earlierAcross[0];
+      if (IsFlowKind(c)) {
+        bool lying =
+            std::llabs(int64_t{c->FromY()} - c->Y()) < std::llabs(int64_t{c->FromX()} - c->X());
+        int64_t later = static_cast<int64_t>(last - i - 1);
+        (lying ? sy : sx) -= 21 * later;
+        ++earlierAcross[lying ? 0 : 1];
+      }
+      c->SetX(geometry::Add(c->X(), sx));
+      c->SetFromX(geometry::Add(c->FromX(), sx));
+      c->SetY(geometry::Add(c->Y(), sy));
+      c->SetFromY(geometry::Add(c->FromY(), sy));
+    }
+    first = last;
+  }
+}
+
+// Connectors end at the valves where the flows will be drawn, not where they were drawn last.
+void PlaceValves(TTovalModel& model) {
+  for (const auto& c : model.ComponentList())
+    if (IsFlowKind(c.get()))
+      PlaceValve(static_cast<TFlow&>(*c));
+}
+
+void ReachMovedValves(TTovalModel& model, TCloudAwareConnect& connect) {
+  for (const auto& c : model.ComponentList()) {
+    if (c->TheType() != ctConnector)
+      continue;
+    if (c->From() && IsFlowKind(c->From()))
+      connect(c.get(), c->From(), true);
+    if (c->aTo() && IsFlowKind(c->aTo()))
+      connect(c.get(), c->aTo(), false);
+  }
+}
+
+} // namespace
+
+void TTovalComponent::CheckConnect() {
+  TTovalModel& model = *FTheModel;
+  CheckConnectWith(model, *this, [&model](TTovalComponent* k, TTovalComponent* t, bool aFrom) {
+    model.Connect(k, t, aFrom);
+  });
+}
+
+void TTovalModel::UpdateConnections() {
+  // Styles, undo and reading change shapes and positions past the setters.
+  if (FHitIndex)
+    FHitIndex->Verify(*this);
+  TCloudAwareConnect connect(*this);
+  PlaceValves(*this);
+  for (size_t i = 0; i < FComponents.size(); ++i)
+    CheckConnectWith(*this, *FComponents[i], connect);
+  for (size_t i = 0; i < FComponents.size(); ++i) {
+    TTovalComponent* c = FComponents[i].get();
+    if (c->From())
+      connect(c, c->From(), true);
+    if (c->aTo())
+      connect(c, c->aTo(), false);
+  }
+  SeparateParallelFlows(*this);
+  PlaceValves(*this);
+  ReachMovedValves(*this, connect);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The scheme as lines of text. Each component writes a block: a header "%[kind;X;Y]" and one line
+// per attribute that differs from its default. Reading creates every component first and then
+// lets each read its block, so references between components resolve by symbol in any order.
+#include <string>
+#include <vector>
+
+class TTovalComponent;
+class TTovalModel;
+
+// Appends the component's block.
+void SaveToString(const TTovalComponent& comp, std::vector<std::string>& AList);
+
+// Appends the blocks of every component: first those that connect nothing, then the connectors,
+// flows and trains, each group in list order.
+void SaveComponentsToString(const TTovalModel& model, std::vector<std::string>& AList);
+
+// Reads the component's attributes from the first block carrying its symbol; references name
+// components of the component's model.
+void ReadList(TTovalComponent& comp, const std::vector<std::string>& AList);
+
+// What the scheme lines say about the model beside its components.
+struct TSchemeSettings {
+  std::vector<std::string> Description; // the "%com=" lines, in order
+  bool DataLine = false;                // some "%dat=" line was seen
+  bool DataIntern = false;              // some "%dat=-intern" line was seen
+  std::string DataFile;                 // as stored; emptied by a later "%dat=-intern"
+};
+
+// Builds the scheme from the lines into a freshly cleared model and reports the settings lines.
+// It never fails: what it cannot use it ignores.
+TSchemeSettings ReadScheme(TTovalModel& model, const std::vector<std::string>& AList);

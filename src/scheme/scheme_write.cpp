@@ -1,0 +1,98 @@
+#include "scheme/scheme_text.h"
+
+#include "scheme/components.h"
+#include "scheme/model.h"
+
+namespace {
+
+// A value must stay on its line: a raw line break would end it and turn the rest into lines of
+// their own, so breaks take the encoded form expressions use anyway.
+std::string OneLine(const std::string& value) {
+  if (value.find_first_of("\r\n") == std::string::npos)
+    return value;
+  std::string s;
+  s.reserve(value.size() + 2);
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c != '\r' && c != '\n') {
+      s += c;
+      continue;
+    }
+    if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n')
+      ++i;
+    s += "\\n";
+  }
+  return s;
+}
+
+void AddText(std::vector<std::string>& AList, const char* key, const std::string& value) {
+  if (!value.empty())
+    AList.push_back(key + OneLine(value));
+}
+
+void AddInt(std::vector<std::string>& AList, const char* key, int value) {
+  AList.push_back(key + std::to_string(value));
+}
+
+void SaveCommon(const TTovalComponent& c, std::vector<std::string>& AList) {
+  AList.push_back("%[" + c.TypeStr() + ";" + std::to_string(c.X()) + ";" + std::to_string(c.Y()) +
+                  "]");
+  AList.push_back("%sym=" + OneLine(c.Symbol()));
+  AddText(AList, "%exp=", c.Expression());
+  AddText(AList, "%ex2=", c.Expression2());
+  AddText(AList, "%tex=", c.Text());
+  if (!c.Visible())
+    AList.emplace_back("%hid=t");
+  if (c.HasData() && c.TheType() != ctExternvar)
+    AList.emplace_back("%hdt=t");
+  AddText(AList, "%uni=", c.TheUnit());
+  AddText(AList, "%des=", c.Description());
+  if (c.From())
+    AList.push_back("%fro=" + OneLine(c.From()->Symbol()));
+  if (c.aTo())
+    AList.push_back("%to =" + OneLine(c.aTo()->Symbol()));
+  if (c.NCols() != 1)
+    AddInt(AList, "%col=", c.NCols());
+  if (c.NRows() != 1)
+    AddInt(AList, "%row=", c.NRows());
+  if (c.FromX() != NoCoord)
+    AddInt(AList, "%frx=", c.FromX());
+  if (c.FromY() != NoCoord)
+    AddInt(AList, "%fry=", c.FromY());
+}
+
+void SaveConnectorPart(const TConnector& c, std::vector<std::string>& AList) {
+  if (c.FromHelpXOff() != NoCoord) {
+    AddInt(AList, "%FHX=", c.FromHelpXOff());
+    AddInt(AList, "%FHY=", c.FromHelpYOff());
+  }
+  if (c.HelpXOff() != NoCoord) {
+    AddInt(AList, "%THX=", c.HelpXOff());
+    AddInt(AList, "%THY=", c.HelpYOff());
+  }
+}
+
+void SaveFlowPart(const TFlow& f, std::vector<std::string>& AList) {
+  AddInt(AList, "%Vax=", f.ValveX());
+  AddInt(AList, "%Vay=", f.ValveY());
+  AList.emplace_back(f.VertValve() ? "$VeV=True" : "$VeV=False");
+}
+
+} // namespace
+
+void SaveToString(const TTovalComponent& comp, std::vector<std::string>& AList) {
+  SaveCommon(comp, AList);
+  if (auto* connector = dynamic_cast<const TConnector*>(&comp))
+    SaveConnectorPart(*connector, AList);
+  if (auto* flow = dynamic_cast<const TFlow*>(&comp))
+    SaveFlowPart(*flow, AList);
+}
+
+void SaveComponentsToString(const TTovalModel& model, std::vector<std::string>& AList) {
+  for (const auto& c : model.ComponentList())
+    if (!c->IsConnector())
+      SaveToString(*c, AList);
+  for (const auto& c : model.ComponentList())
+    if (c->IsConnector())
+      SaveToString(*c, AList);
+}

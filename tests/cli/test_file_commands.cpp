@@ -1,0 +1,113 @@
+#include "cli/commands.h"
+
+#include "modelfile/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TRun {
+  int Code;
+  std::string Out;
+  std::string Err;
+};
+
+TRun RunCommand(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int code = cli::RunCli(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+std::string Example(const std::string& name) {
+  return std::string(SKIZZA_EXAMPLES) + "/" + name;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+// Loading moves the current folder; every test gets it back, and a folder of its own.
+class FileCommands : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FOldFolder = fs::current_path();
+    std::random_device random;
+    Folder = fs::temp_directory_path() /
+             ("skizza-cli-" + std::to_string(random()) + "-" + std::to_string(random()));
+    fs::create_directories(Folder);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::current_path(FOldFolder, ec);
+    fs::remove_all(Folder, ec);
+  }
+  std::string In(const std::string& name) const { return (Folder / name).string(); }
+
+  fs::path Folder;
+
+private:
+  fs::path FOldFolder;
+};
+
+TEST_F(FileCommands, DumpListsTheComponents) {
+  const TRun r = RunCommand({"dump", Example("logistic.ini")});
+  EXPECT_EQ(r.Code, cli::exOK);
+  EXPECT_EQ(r.Err, "");
+  const auto lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[0], "components: 8");
+  EXPECT_EQ(lines[1], "matrix: 0");
+  EXPECT_EQ(lines[2], "0\tCloud\tW01\t140\t318\t\t\t");
+  EXPECT_EQ(lines[3], "1\tState variable\tN\t460\t300\t\t\t10");
+  EXPECT_TRUE(lines[6].starts_with("4\tFlow\tgrowth\t")) << lines[6];
+  EXPECT_TRUE(lines[6].ends_with("\tW01\tN\tr*N*(1-N/K)")) << lines[6];
+
+  EXPECT_EQ(Lines(RunCommand({"dump", Example("matrix.ini")}).Out)[1], "matrix: 1");
+}
+
+TEST_F(FileCommands, MissingModelFails) {
+  for (const char* command : {"dump", "save"}) {
+    const TRun r = RunCommand({command, In("none.ini")});
+    EXPECT_EQ(r.Code, cli::exFailed) << command;
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, "File \"" + In("none.ini") + "\" does not exist\n") << command;
+  }
+  EXPECT_FALSE(fs::exists(In("none.ini")));
+}
+
+TEST_F(FileCommands, SaveWritesTheModelAgain) {
+  const TRun r = RunCommand({"save", Example("predator_prey.ini"), "-o", In("copy.ini")});
+  EXPECT_EQ(r.Code, cli::exOK) << r.Err;
+  EXPECT_EQ(ReadTextFile(In("copy.ini")), ReadTextFile(Example("predator_prey.ini")));
+
+  // In place, the old file goes to its backup.
+  EXPECT_EQ(RunCommand({"save", In("copy.ini")}).Code, cli::exOK);
+  EXPECT_EQ(ReadTextFile(In("copy.~ini")), ReadTextFile(In("copy.ini")));
+}
+
+TEST_F(FileCommands, SaveReportsAFailedWrite) {
+  fs::create_directories(In("taken.ini"));
+  const TRun r = RunCommand({"save", Example("logistic.ini"), "-o", In("taken.ini")});
+  EXPECT_EQ(r.Code, cli::exFailed);
+  EXPECT_NE(r.Err.find("taken.ini"), std::string::npos) << r.Err;
+}
+
+TEST_F(FileCommands, UsageErrors) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"save"}, {"save", "a.ini", "-o"}, {"save", "a.ini", "b.ini"}, {"dump"},
+      {"dump", "a.ini", "b.ini"}};
+  for (const auto& args : cases)
+    EXPECT_EQ(RunCommand(args).Code, cli::exUsage) << args.size();
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+#pragma once
+// Driving the main window as a user does: tools, clicks and drags on the drawing surface.
+#include "gui/main_form.h"
+#include "gui/paint_box.h"
+#include "scheme/components.h"
+#include "scheme/model.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+inline TPaintBox* Surface(TMainForm& form) {
+  return form.findChild<TPaintBox*>("ThePaintBox");
+}
+
+inline void Tool(TMainForm& form, const char* name) {
+  auto* button = form.findChild<QToolButton*>(name);
+  QVERIFY2(button, name);
+  button->click();
+}
+
+inline void Click(TMainForm& form, QPoint at, Qt::KeyboardModifiers mods = {}) {
+  QTest::mouseClick(Surface(form), Qt::LeftButton, mods, at);
+}
+
+// Press, move in steps so that every position is seen, release.
+inline void Drag(TMainForm& form, QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}) {
+  TPaintBox* box = Surface(form);
+  QTest::mousePress(box, Qt::LeftButton, mods, from);
+  for (int step = 1; step <= 4; ++step)
+    QTest::mouseMove(box, from + (to - from) * step / 4);
+  QTest::mouseRelease(box, Qt::LeftButton, mods, to);
+}
+
+// Lays out the labels of every component, as the window does when it is shown.
+inline void Paint(TMainForm& form) {
+  Surface(form)->repaint();
+}
+
+// Answers the next message box with the given button once it shows.
+inline void AnswerNextMessage(QMessageBox::StandardButton answer) {
+  QTimer::singleShot(0, [answer] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box)
+      box->button(answer)->click();
+  });
+}

@@ -1,0 +1,254 @@
+#include "modelfile/compile.h"
+
+#include "modelfile/document.h"
+#include "modelfile/model_file.h"
+#include "scheme/checks.h"
+#include "scheme/components.h"
+#include "scheme/extend_scheme.h"
+#include "scheme/model.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using TLines = std::vector<std::string>;
+
+bool HasLine(const TLines& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+class Compile : public ::testing::Test {
+public:
+  TModelDocument doc;
+  TTovalModel& model = doc.Model();
+
+  void SetUp() override { BindDocument(doc); }
+
+  TTovalComponent* Named(TComptype kind, const std::string& symbol, const std::string& expression) {
+    TTovalComponent* c = model.AddComponent(100, 100, kind);
+    c->SetSymbol(symbol);
+    c->SetExpression(expression);
+    return c;
+  }
+
+  TTovalComponent* Link(TComptype kind, TTovalComponent* from, TTovalComponent* to) {
+    TTovalComponent* c = model.AddComponent(100, 100, kind);
+    model.Connect(c, from ? from : model.AddComponent(0, 0, ctCloud), true);
+    model.Connect(c, to ? to : model.AddComponent(0, 0, ctCloud), false);
+    return c;
+  }
+};
+
+struct TMemoCase {
+  TLines Lines;
+  TLines Logical;
+};
+
+class MemoStrings : public ::testing::TestWithParam<TMemoCase> {};
+
+TEST_P(MemoStrings, JoinsAndSpacesOut) {
+  EXPECT_EQ(GetMemoStrings(GetParam().Lines), GetParam().Logical);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MemoStrings,
+    ::testing::Values(TMemoCase{{"k=2"}, {"k = 2"}}, TMemoCase{{"  k = 2  "}, {"k = 2"}},
+                      TMemoCase{{"A=[1 2", "3 4]", "b=1"}, {"A = [1 2\n3 4]", "b = 1"}},
+                      TMemoCase{{"c = {'a'", "'b'}"}, {"c = {'a'\n'b'}"}},
+                      TMemoCase{{"x = 1 + ...", "2 + ...", "3", "y=2"},
+                                {"x = 1 + ...\n2 + ...\n3", "y = 2"}},
+                      TMemoCase{{"A = [1 2"}, {"A = [1 2"}},
+                      TMemoCase{{"if a<=b", "a==b"}, {"if a<=b", "a==b"}},
+                      TMemoCase{{"=1"}, {"= 1"}}));
+
+TEST(ValueLines, Layout) {
+  TLines strings{"rest"};
+  InsertValueLine(strings, "k", "", "desc", 3, "");
+  EXPECT_EQ(strings.size(), 1u);
+  InsertValueLine(strings, "k", "2", "", 3, "");
+  EXPECT_EQ(strings.front(), "k   = 2;");
+  InsertValueLine(strings, "k", "2;", "rate", 1, "");
+  EXPECT_EQ(strings.front(), "k = 2;            %rate,");
+  InsertValueLine(strings, "k", "2", "", 1, "1/d");
+  EXPECT_EQ(strings.front(), "k = 2;            %,1/d");
+  EXPECT_EQ(strings.back(), "rest");
+}
+
+TEST(Sections, RemoveSectionStopsAtTheNextHeader) {
+  TLines strings{"a", "%%Parameters:", "k = 1;", "", "%%Initial values:", "x = 1;", "%%Commands:"};
+  EXPECT_TRUE(RemoveSection(strings, "%%Parameters:"));
+  EXPECT_EQ(strings, (TLines{"a", "%%Initial values:", "x = 1;", "%%Commands:"}));
+  EXPECT_TRUE(RemoveSection(strings, "%%Initial values:"));
+  EXPECT_EQ(strings, (TLines{"a", "%%Commands:"}));
+  EXPECT_FALSE(RemoveSection(strings, "%%Parameters:"));
+}
+
+TEST_F(Compile, ModelEquationsInOrder) {
+  doc.ModelDescription = {"A lake", ""};
+  Named(ctModelEquations, "M", "% free\\nz = 1;");
+  TTovalComponent* x = Named(ctStatevar, "X", "1");
+  TTovalComponent* y = Named(ctStatevar, "Y", "2");
+  TTovalComponent* e = Named(ctExternvar, "T", "15");
+  static_cast<TExternvar*>(e)->SetOutsideRange(tsCycle);
+  TTovalComponent* m = Named(ctPermanentVar, "m", "X*2");
+  m->SetExpression2("");
+  Named(ctUserFunction, "f", "function y = f(a)\\ny = a\\nreturn");
+  TTovalComponent* v = Named(ctAuxilvar, "v", "X+1");
+  TTovalComponent* between = Link(ctFlow, x, y);
+  between->SetSymbol("F");
+  between->SetExpression("k*X;");
+  Link(ctFlow, nullptr, x)->SetExpression("b");
+  Link(ctConnector, x, v);
+  CompileModel(doc);
+  EXPECT_EQ(doc.ModelLines, (TLines{"%A lake", "%", "% free", "z = 1;", "defextern T 15 -c;",
+                                    "defpermanent m;", "m = X*2;", "function y = f(a)", "y = a",
+                                    "return", "v = X+1;", "F = k*X;", "X' = b -F;", "Y' = F;"}));
+}
+
+TEST_F(Compile, FlowToACloudGetsNoLineOfItsOwn) {
+  TTovalComponent* x = Named(ctStatevar, "X", "1");
+  Link(ctFlow, x, nullptr)->SetExpression("k*X");
+  CompileModel(doc);
+  EXPECT_EQ(doc.ModelLines, (TLines{"X' = -k*X;"}));
+}
+
+TEST_F(Compile, FlowReadByAConnectorIsDefined) {
+  TTovalComponent* x = Named(ctStatevar, "X", "1");
+  TTovalComponent* f = Link(ctFlow, x, nullptr);
+  f->SetSymbol("F");
+  f->SetExpression("k*X");
+  Link(ctConnector, f, Named(ctAuxilvar, "v", "F*2"));
+  EXPECT_TRUE(FeedsAnything(*f));
+  CompileModel(doc);
+  EXPECT_TRUE(HasLine(doc.ModelLines, "F = k*X;"));
+  EXPECT_TRUE(HasLine(doc.ModelLines, "X' = -F;"));
+}
+
+TEST_F(Compile, DefexternInAFreeBlockIsReplacedInPlace) {
+  Named(ctModelEquations, "M", "a = 1;\\ndefextern T 1 -n;\\nb = 2;");
+  Named(ctExternvar, "T", "15");
+  CompileModel(doc);
+  EXPECT_EQ(doc.ModelLines, (TLines{"a = 1;", "defextern T 15 -n;", "b = 2;"}));
+}
+
+TEST_F(Compile, CommandSectionIsRegenerated) {
+  Named(ctParameter, "k", "2")->SetDescription("rate");
+  Named(ctParameter, "long", "[1 2\r\n3 4]")->SetTheUnit("m");
+  Named(ctStatevar, "X", "1");
+  doc.CommandLines = {"%%Parameters:",     "k = 9;",       "",
+                      "%%Initial values:", "X = 9;",       "",
+                      "%%Commands:",       "simtime 0 10", "mycommand k=2"};
+  CompileModel(doc);
+  EXPECT_EQ(doc.CommandLines,
+            (TLines{"%%Parameters:", "k    = 2;            %rate,",
+                    // The filling counts the whole matrix entry, not its last line.
+                    "long = [1 2", "3 4];   %,m", "", "%%Initial values:", "X    = 1;", "",
+                    "%%Commands:", "simtime 0 10", "mycommand k = 2"}));
+}
+
+TEST_F(Compile, HandWrittenCommandsLoseOnlyTheSymbolLines) {
+  Named(ctParameter, "k", "2");
+  Named(ctStatevar, "X", "1");
+  doc.CommandLines = {"k = 5", "kx = 1", "X=3", "simtime 0 10"};
+  CompileModel(doc);
+  EXPECT_EQ(doc.CommandLines, (TLines{"%%Parameters:", "k = 2;", "", "%%Initial values:", "X = 1;",
+                                      "", "%%Commands:", "kx = 1", "simtime 0 10"}));
+}
+
+TEST_F(Compile, CompilingTwiceChangesNothing) {
+  TTovalComponent* x = Named(ctStatevar, "X", "1");
+  Link(ctFlow, nullptr, x)->SetExpression("r*X");
+  Named(ctParameter, "r", "0.5")->SetText("growth");
+  Named(ctParameter, "s", "0.5")->SetText("other");
+  doc.CommandLines = {"simtime 0 10", "out -1 X"};
+  CompileModel(doc);
+  const TLines model1 = doc.ModelLines, commands1 = doc.CommandLines, scheme1 = doc.SchemeLines;
+  CompileModel(doc);
+  EXPECT_EQ(doc.ModelLines, model1);
+  EXPECT_EQ(doc.CommandLines, commands1);
+  EXPECT_EQ(doc.SchemeLines, scheme1);
+  EXPECT_TRUE(HasLine(commands1, "simtime 0 10"));
+  EXPECT_TRUE(HasLine(commands1, "out -1 X"));
+}
+
+TEST_F(Compile, ParameterGroups) {
+  Named(ctParameter, "a", "1")->SetText("Growth");
+  Named(ctParameter, "b", "1")->SetText("death");
+  Named(ctParameter, "c", "1")->SetText("growth");
+  doc.CommandLines = {"%%Commands:", "par -group 'old' a", "par -groups x"};
+  CompileModel(doc);
+  EXPECT_FALSE(HasLine(doc.CommandLines, "par -group 'old' a"));
+  EXPECT_TRUE(HasLine(doc.CommandLines, "par -groups x"));
+  EXPECT_TRUE(HasLine(doc.CommandLines, "par -group 'death' b"));
+  EXPECT_TRUE(HasLine(doc.CommandLines, "par -group 'Growth' a"));
+  for (TTovalComponent* p : model.CompsOfType(ctParameter))
+    p->SetText("same");
+  CompileModel(doc);
+  EXPECT_EQ(std::count_if(doc.CommandLines.begin(), doc.CommandLines.end(),
+                          [](const std::string& l) { return l.starts_with("par -group '"); }),
+            0);
+}
+
+TEST_F(Compile, DataCommands) {
+  Named(ctStatevar, "X", "1");
+  doc.CommandLines = {"%%Commands:", "loaddata 'old.txt'"};
+  CompileModel(doc);
+  EXPECT_EQ(IndexOfpar("loaddata", doc.CommandLines), -1);
+  doc.TotalDataGrid.Clear(2, 2);
+  doc.TotalDataGrid.SetCell(0, 0, "t");
+  doc.TotalDataGrid.SetCell(1, 0, "X");
+  doc.TotalDataGrid.SetCell(0, 1, "0");
+  doc.TotalDataGrid.SetCell(1, 1, "5");
+  CompileModel(doc);
+  EXPECT_TRUE(HasLine(doc.CommandLines, "loaddata -ini"));
+  EXPECT_TRUE(HasLine(doc.SchemeLines, "%dat=-intern"));
+  doc.ExternDatafile = "/data/obs.txt";
+  CompileModel(doc);
+  EXPECT_TRUE(HasLine(doc.CommandLines, "loaddata '#F#/data/obs.txt#/F#'"));
+  EXPECT_TRUE(HasLine(doc.SchemeLines, "%dat=#F#/data/obs.txt#/F#"));
+  EXPECT_EQ(std::count_if(doc.CommandLines.begin(), doc.CommandLines.end(),
+                          [](const std::string& l) { return l.starts_with("loaddata"); }),
+            1);
+}
+
+TEST_F(Compile, DataCheckLooksAtTheTable) {
+  TTovalComponent* e = Named(ctExternvar, "T", "15");
+  Link(ctConnector, e, Named(ctAuxilvar, "v", "T"));
+  TTovalError error;
+  ASSERT_TRUE(e->HasError(error));
+  EXPECT_EQ(error.errKind, ekData);
+  EXPECT_NE(error.errString.find("no column header"), std::string::npos);
+  doc.TotalDataGrid.Clear(2, 2);
+  doc.TotalDataGrid.SetCell(1, 0, "T");
+  doc.TotalDataGrid.SetCell(1, 1, "n/a");
+  e->SetSyntaxError("");
+  ASSERT_TRUE(e->HasError(error));
+  EXPECT_NE(error.errString.find("has no data"), std::string::npos);
+  doc.TotalDataGrid.SetCell(1, 1, "3.5");
+  e->SetSyntaxError("");
+  EXPECT_FALSE(e->HasError(error));
+}
+
+TEST_F(Compile, EquationsOnlyFileBecomesASchemeAndCompilesBack) {
+  LoadInifile(doc, SKIZZA_TEST_DATA "/check/logistic_equations.ini");
+  TTovalComponent* block = model.Components(0);
+  ASSERT_EQ(block->TheType(), ctModelEquations);
+  // Loading extends the block once MakeEquationsBlock extracts its parameters.
+  if (model.Count() == 1) {
+    EXPECT_EQ(ExtractParameters(doc, *block), 6);
+  }
+  EXPECT_EQ(ExtendScheme(model), "No problems found");
+  EXPECT_EQ(model.FindComponent("x")->TheType(), ctStatevar);
+  EXPECT_EQ(model.FindComponent("r")->Expression(), "0.5");
+  EXPECT_FALSE(model.FirstError().Founderr);
+  CompileModel(doc);
+  EXPECT_EQ(doc.ModelLines, (TLines{"%Logistic growth", "x' = r*x*(1-x/K);"}));
+  EXPECT_EQ(doc.CommandLines,
+            (TLines{"%%Parameters:", "K = 100;          %carrying capacity,ind", "r = 0.5;", "",
+                    "%%Initial values:", "x = 10;           %population size,ind", "",
+                    "%%Commands:", "simtime 0 30 100", "mycommand k = 2"}));
+}
+
+} // namespace

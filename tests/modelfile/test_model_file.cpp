@@ -1,0 +1,345 @@
+#include "modelfile/model_file.h"
+
+#include "modelfile/document.h"
+#include "modelfile/grid_text.h"
+#include "modelfile/text_file.h"
+#include "scheme/components.h"
+#include "scheme/model.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using TLines = std::vector<std::string>;
+
+const TLines Examples = {"logistic.ini", "predator_prey.ini", "boxcar.ini", "matrix.ini",
+                         "observed.ini"};
+
+std::string Example(const std::string& name) {
+  return std::string(SKIZZA_EXAMPLES) + "/" + name;
+}
+
+std::string Fixture(const std::string& name) {
+  return std::string(SKIZZA_TEST_DATA) + "/scheme/" + name;
+}
+
+// Kind, symbol, position, ends and texts of every component.
+TLines Describe(const TTovalModel& model) {
+  TLines seen;
+  for (const auto& c : model.ComponentList())
+    seen.push_back(c->TypeStr() + "|" + c->Symbol() + "|" + std::to_string(c->X()) + "," +
+                   std::to_string(c->Y()) + "|" + (c->From() ? c->From()->Symbol() : "") + ">" +
+                   (c->aTo() ? c->aTo()->Symbol() : "") + "|" + c->Expression() + "|" +
+                   c->Expression2() + "|" + c->Text() + "|" + c->Description() + "|" +
+                   c->TheUnit() + "|" + std::to_string(c->NRows()) + "x" +
+                   std::to_string(c->NCols()));
+  return seen;
+}
+
+std::string TableText(const TTextGrid& grid) {
+  return GridToText(grid, WholeGrid(grid), '\t');
+}
+
+// A folder of its own for every test, which is also the current folder while the test runs:
+// loading a model moves the current folder to the model's.
+class ModelFile : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FOldFolder = fs::current_path();
+    std::random_device random;
+    Folder = fs::temp_directory_path() /
+             ("skizza-model-" + std::to_string(random()) + "-" + std::to_string(random()));
+    fs::create_directories(Folder);
+    fs::current_path(Folder);
+    hooks.AddFile = [this](const std::string& name, int type) {
+      Recent.push_back(name + ":" + std::to_string(type));
+    };
+    hooks.ShowMessage = [this](const std::string& message) { Messages.push_back(message); };
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::current_path(FOldFolder, ec);
+    fs::remove_all(Folder, ec);
+  }
+
+  std::string In(const std::string& name) const { return (Folder / name).string(); }
+
+  void Write(const std::string& name, const TLines& lines) {
+    fs::create_directories(fs::path(In(name)).parent_path());
+    SaveTextFileLines(In(name), lines, sbNoBackup);
+  }
+
+  fs::path Folder;
+  TModelFileHooks hooks;
+  TLines Recent;
+  TLines Messages;
+
+private:
+  fs::path FOldFolder;
+};
+
+TEST_F(ModelFile, ExamplesReadBackAndWriteTheSameFile) {
+  for (const std::string& name : Examples) {
+    TModelDocument doc;
+    ASSERT_TRUE(LoadInifile(doc, Example(name), hooks)) << name;
+    ASSERT_GT(doc.Model().Count(), 3) << name;
+    // The scheme lines are exactly what the editor writes for the scheme it read.
+    EXPECT_EQ(SchemeSectionLines(doc), doc.SchemeLines) << name;
+
+    saveinifile(doc, In(name), hooks);
+    EXPECT_EQ(doc.OKstr, "OK");
+    EXPECT_EQ(ReadTextFile(In(name)), ReadTextFile(Example(name))) << name;
+
+    TModelDocument again;
+    LoadInifile(again, In(name), hooks);
+    EXPECT_EQ(Describe(again.Model()), Describe(doc.Model())) << name;
+    EXPECT_EQ(again.ModelLines, doc.ModelLines) << name;
+    EXPECT_EQ(again.CommandLines, doc.CommandLines) << name;
+    EXPECT_EQ(again.ModelDescription, doc.ModelDescription) << name;
+    EXPECT_EQ(TableText(again.TotalDataGrid), TableText(doc.TotalDataGrid)) << name;
+  }
+  EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(ModelFile, ExamplesShowTheirKinds) {
+  TModelDocument doc;
+  LoadInifile(doc, Example("logistic.ini"));
+  TTovalModel& m = doc.Model();
+  ASSERT_NE(m.FindComponent("growth"), nullptr);
+  EXPECT_EQ(m.FindComponent("growth")->From(), m.FindComponent("W01"));
+  EXPECT_EQ(m.FindComponent("growth")->aTo(), m.FindComponent("N"));
+  EXPECT_EQ(m.CompsOfType(ctConnector).size(), 3u);
+  EXPECT_EQ(m.ModelKind(), mkFlow);
+
+  LoadInifile(doc, Example("boxcar.ini"));
+  EXPECT_EQ(m.ModelKind(), mkTrain);
+  EXPECT_EQ(m.FindComponent("mature")->From(), m.FindComponent("J"));
+
+  LoadInifile(doc, Example("matrix.ini"));
+  EXPECT_TRUE(m.IsMatrix());
+  EXPECT_EQ(m.FindComponent("N")->NRows(), 3);
+  EXPECT_EQ(m.FindComponent("m")->Expression(), "zeros(3,1)");
+
+  LoadInifile(doc, Example("observed.ini"));
+  EXPECT_FALSE(m.IsMatrix());
+  EXPECT_EQ(doc.ExternDatafile, "");
+  EXPECT_EQ(doc.TotalDataGrid.Cell(1, 0), "C");
+  EXPECT_EQ(doc.TotalDataGrid.Cell(1, 1), "5.1");
+  EXPECT_TRUE(m.FindComponent("C")->HasData());
+}
+
+TEST_F(ModelFile, MissingFileIsReportedAndLeavesAnEmptyModel) {
+  TModelDocument doc;
+  LoadInifile(doc, Example("logistic.ini"));
+  const std::string name = In("nothing.ini");
+  EXPECT_TRUE(LoadInifile(doc, name, hooks));
+  EXPECT_EQ(Messages, TLines{"File \"" + name + "\" does not exist"});
+  EXPECT_EQ(doc.ModelFileName, "");
+  EXPECT_EQ(doc.Model().Count(), 0);
+  EXPECT_TRUE(doc.ModelLines.empty());
+  EXPECT_TRUE(Recent.empty());
+  EXPECT_TRUE(doc.Model().ActiveUndo());
+}
+
+TEST_F(ModelFile, FileWithoutUsableSchemeBecomesOneEquationsBlock) {
+  struct TCase {
+    const char* File;
+    const char* Expression;
+  };
+  const TCase cases[] = {
+      {"only_junk_scheme.ini", "dX = -X;\\nY = 2*X;"},
+      {"no_markers.ini", ""},
+  };
+  for (const TCase& c : cases) {
+    TModelDocument doc;
+    LoadInifile(doc, Fixture(c.File));
+    ASSERT_EQ(doc.Model().Count(), 1) << c.File;
+    const TTovalComponent* block = doc.Model().Components(0);
+    EXPECT_EQ(block->TheType(), ctModelEquations);
+    EXPECT_EQ(block->X(), 10);
+    EXPECT_EQ(block->Y(), 100);
+    EXPECT_EQ(block->Expression(), c.Expression) << c.File;
+  }
+}
+
+TEST_F(ModelFile, ContinuedLinesAndCollapsedBlanks) {
+  TModelDocument doc;
+  LoadInifile(doc, Fixture("continued.ini"));
+  EXPECT_EQ(doc.ModelLines, (TLines{"x' = a ...", "  *x;"}));
+  EXPECT_EQ(doc.CommandLines, (TLines{"%%Parameters:", "a          = 0.5;"}));
+  EXPECT_EQ(doc.SchemeLines, (TLines{"%com=Growth", "%[State variable;100;100]", "%sym=x",
+                                     "%exp=10", "%tex=a.c"}));
+  EXPECT_EQ(doc.ModelDescription, TLines{"Growth"});
+  EXPECT_EQ(doc.Model().FindComponent("x")->Expression(), "10");
+
+  saveinifile(doc, In("saved.ini"));
+  EXPECT_EQ(ReadTextFileLines(In("saved.ini")),
+            (TLines{"%model", "x' = a ...", "  *x;", "%commands", "%%Parameters:", "a  = 0.5;",
+                    "%scheme", "%com=Growth", "%[State variable;100;100]", "%sym=x", "%exp=10",
+                    "%tex=a.c"}));
+}
+
+TEST_F(ModelFile, ValuesHoldingTheContinuationMarkReadBack) {
+  TModelDocument doc;
+  TTovalComponent* x = doc.Model().AddComponent(100, 100, ctStatevar);
+  x->SetText("Wait...");
+  x->SetDescription("a...b");
+  doc.ModelDescription = {"More to come..."};
+  doc.SchemeLines = SchemeSectionLines(doc);
+  saveinifile(doc, In("dots.ini"));
+
+  TModelDocument again;
+  LoadInifile(again, In("dots.ini"));
+  EXPECT_EQ(again.SchemeLines, doc.SchemeLines);
+  EXPECT_EQ(Describe(again.Model()), Describe(doc.Model()));
+  EXPECT_EQ(again.ModelDescription, doc.ModelDescription);
+}
+
+TEST_F(ModelFile, BackupAndRecentFilesExceptForHandOverFiles) {
+  TModelDocument doc;
+  doc.ModelLines = {"a = 1;"};
+  saveinifile(doc, In("lake.ini"), hooks);
+  doc.ModelLines = {"a = 2;"};
+  saveinifile(doc, In("lake.ini"), hooks);
+  EXPECT_EQ(ReadTextFileLines(In("lake.~ini"))[1], "a = 1;");
+  EXPECT_EQ(ReadTextFileLines(In("lake.ini"))[1], "a = 2;");
+  EXPECT_EQ(Recent, (TLines{In("lake.ini") + ":1", In("lake.ini") + ":1"}));
+
+  Recent.clear();
+  saveinifile(doc, In("x.tmp"), hooks);
+  saveinifile(doc, In("x.tmp"), hooks);
+  LoadInifile(doc, In("x.tmp"), hooks);
+  EXPECT_FALSE(fs::exists(In("x.~tmp")));
+  EXPECT_TRUE(Recent.empty());
+
+  LoadInifile(doc, In("lake.ini"), hooks);
+  EXPECT_EQ(Recent, TLines{In("lake.ini") + ":1"});
+}
+
+TEST_F(ModelFile, SavingCompletesTheName) {
+  struct TCase {
+    const char* Name;
+    const char* Written;
+  };
+  const TCase cases[] = {
+      {"lake", "models/lake.ini"},
+      {"lake.txt", "models/lake.txt"},
+      {"sub.dir/lake", "sub.dir/lake"},
+  };
+  fs::create_directories(In("sub.dir"));
+  for (const TCase& c : cases) {
+    TModelDocument doc;
+    doc.ThePath = In("models");
+    fs::create_directories(doc.ThePath);
+    saveinifile(doc, c.Name);
+    EXPECT_EQ(doc.ModelFileName, In(c.Written)) << c.Name;
+    EXPECT_TRUE(fs::is_regular_file(In(c.Written))) << c.Name;
+    EXPECT_EQ(doc.ThePath, fs::path(In(c.Written)).parent_path().string());
+  }
+}
+
+TEST_F(ModelFile, WithoutANameNothingIsSaved) {
+  TModelDocument doc;
+  doc.OKstr = "OK";
+  saveinifile(doc, "");
+  EXPECT_EQ(doc.OKstr, "Cancel");
+
+  hooks.AskFileName = [this] { return In("asked.ini"); };
+  saveinifile(doc, "", hooks);
+  EXPECT_EQ(doc.OKstr, "OK");
+  EXPECT_TRUE(fs::exists(In("asked.ini")));
+}
+
+TEST_F(ModelFile, FailedSaveLeavesFileAndOutcome) {
+  Write("blocker", {"not a folder"});
+  TModelDocument doc;
+  doc.ModelFileName = "before.ini";
+  EXPECT_THROW(saveinifile(doc, In("blocker/model.ini")), ETextFileError);
+  EXPECT_EQ(doc.OKstr, "Cancel");
+  EXPECT_EQ(doc.ModelFileName, "before.ini");
+
+  fs::create_directories(In("taken.ini"));
+  EXPECT_THROW(saveinifile(doc, In("taken.ini")), ETextFileError);
+  EXPECT_TRUE(fs::is_directory(In("taken.ini")));
+}
+
+TEST_F(ModelFile, DataFilePathsAreStoredRelativeToTheModel) {
+  Write("data/obs.txt", {"t\tX", "0\t1", "1\t2"});
+  TModelDocument doc;
+  doc.Model().AddComponent(100, 100, ctStatevar);
+  doc.ExternDatafile = In("data/obs.txt");
+  doc.CommandLines = {"%%Commands:", "loaddata '#F#" + In("data/obs.txt") + "#/F#'"};
+  doc.SchemeLines = SchemeSectionLines(doc);
+  saveinifile(doc, In("model.ini"));
+  const TLines file = ReadTextFileLines(In("model.ini"));
+  EXPECT_EQ(file[3], "loaddata 'data/obs.txt'");
+  EXPECT_EQ(file[5], "%dat=data/obs.txt");
+
+  TModelDocument again;
+  LoadInifile(again, In("model.ini"));
+  EXPECT_EQ(again.ExternDatafile, In("data/obs.txt"));
+  EXPECT_EQ(TableText(again.TotalDataGrid), "t\tX\r\n0\t1\r\n1\t2\r\n");
+  EXPECT_EQ(again.SchemeLines, doc.SchemeLines);
+  EXPECT_EQ(again.CommandLines, doc.CommandLines);
+
+  // Saved elsewhere, the file still names the same data.
+  fs::create_directories(In("other"));
+  saveinifile(again, In("other/copy.ini"));
+  EXPECT_EQ(ReadTextFileLines(In("other/copy.ini"))[5], "%dat=../data/obs.txt");
+  saveinifile(again, In("data/beside.ini"));
+  EXPECT_EQ(ReadTextFileLines(In("data/beside.ini"))[5], "%dat=obs.txt");
+}
+
+TEST_F(ModelFile, DataStoredInsideTheModelFile) {
+  TModelDocument doc;
+  doc.Model().AddComponent(100, 100, ctStatevar)->SetSymbol("X");
+  TextToGrid("t\tX\r\n0\t1.5\r\n2\tNaN\r\n", doc.TotalDataGrid, '\t', 0, 0);
+  doc.SchemeLines = SchemeSectionLines(doc);
+  EXPECT_EQ(doc.SchemeLines.front(), "%dat=-intern");
+  EXPECT_EQ(doc.SchemeLines.back(), "2\tNaN");
+  saveinifile(doc, In("intern.ini"));
+
+  TModelDocument again;
+  LoadInifile(again, In("intern.ini"));
+  EXPECT_EQ(TableText(again.TotalDataGrid), TableText(doc.TotalDataGrid));
+  EXPECT_EQ(again.ExternDatafile, "");
+}
+
+TEST_F(ModelFile, DamagedFilesLoadWithoutHarm) {
+  for (const char* name : {"junk_binary.ini", "truncated.ini", "out_of_range.ini",
+                           "missing_refs.ini", "no_markers.ini", "only_junk_scheme.ini"}) {
+    TModelDocument doc;
+    EXPECT_TRUE(LoadInifile(doc, Fixture(name), hooks)) << name;
+    EXPECT_GE(doc.Model().Count(), 1) << name;
+    saveinifile(doc, In(name));
+    TModelDocument again;
+    LoadInifile(again, In(name));
+    EXPECT_EQ(again.Model().Count(), doc.Model().Count()) << name;
+  }
+  TModelDocument doc;
+  LoadInifile(doc, Fixture("missing_refs.ini"));
+  EXPECT_EQ(doc.Model().FindComponent("F")->aTo(), nullptr);
+  EXPECT_EQ(doc.Model().FindComponent("C")->From(), nullptr);
+  EXPECT_EQ(doc.Model().FindComponent("C")->aTo(), doc.Model().FindComponent("F"));
+}
+
+TEST_F(ModelFile, HugeLinesLoad) {
+  TLines lines = {"%model", std::string(2000000, 'x'), "%commands", "%scheme",
+                  "%[Parameter;1;1]", "%sym=p", "%exp=" + std::string(1000000, '1')};
+  for (int i = 0; i < 20000; ++i)
+    lines.push_back("%des=" + std::to_string(i) + "...");
+  Write("huge.ini", lines);
+  TModelDocument doc;
+  LoadInifile(doc, In("huge.ini"));
+  ASSERT_EQ(doc.Model().Count(), 1);
+  EXPECT_EQ(doc.Model().Components(0)->Expression().size(), 1000000u);
+}
+
+} // namespace
