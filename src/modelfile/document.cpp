@@ -1,10 +1,12 @@
 #include "modelfile/document.h"
 
+#include "modelfile/compile.h"
 #include "modelfile/observation_data.h"
 #include "scheme/model.h"
 
 TModelDocument::TModelDocument(TSchemeHost* host) : FModel(std::make_unique<TTovalModel>(host)) {
   FModel->SetDataLink(this);
+  BindDocument(*this);
 }
 
 // The model may still call back while its components go.

@@ -1,5 +1,7 @@
 #include "modelfile/model_file.h"
 
+#include "modelfile/compile.h"
+
 #include "modelfile/data_block.h"
 #include "modelfile/document.h"
 #include "modelfile/model_text.h"
@@ -76,10 +78,6 @@ void ApplySchemeSettings(TModelDocument& doc, const TSchemeSettings& settings) {
   doc.ExternDatafile = AbsoluteDataPath(settings.DataFile, doc.ThePath);
   OpenDataFile(doc.ExternDatafile, doc.TotalDataGrid);
 }
-
-// Creating parameter components from the symbols of a free block belongs to the equation tools;
-// until they exist the block keeps its equations only.
-void ExtractEquationParameters(TModelDocument&, TTovalComponent&) {}
 
 // A line holding "..." would be joined to the next one when read back: written with one more
 // "..." and followed by an empty line, it reads as itself.
@@ -170,7 +168,7 @@ void MakeEquationsBlock(TModelDocument& doc) {
   }
   TTovalComponent* block = doc.Model().AddComponent(10, 100, ctModelEquations);
   block->SetExpression(equations);
-  ExtractEquationParameters(doc, *block);
+  ExtractParameters(doc, *block);
 }
 
 TLines SchemeSectionLines(const TModelDocument& doc) {

@@ -160,7 +160,8 @@ TEST_F(ModelFile, FileWithoutUsableSchemeBecomesOneEquationsBlock) {
   for (const TCase& c : cases) {
     TModelDocument doc;
     LoadInifile(doc, Fixture(c.File));
-    ASSERT_EQ(doc.Model().Count(), 1) << c.File;
+    // The block comes first; the parameters its equations use, and their connectors, follow.
+    ASSERT_GE(doc.Model().Count(), 1) << c.File;
     const TTovalComponent* block = doc.Model().Components(0);
     EXPECT_EQ(block->TheType(), ctModelEquations);
     EXPECT_EQ(block->X(), 10);
