@@ -158,21 +158,21 @@ void TMainForm::CreateToolBar() {
   AuxvarBtn =
       AddTool("AuxvarBtn", "Add auxiliary variable", Auxiliaryvariable1, true, ctAuxilvar, true);
   ParBtn = AddTool("ParBtn", "Add parameter", Parameter1, true, ctParameter, true);
-  ExternvarBtn = AddTool("ExternvarBtn", "Add external variable", Externalvariable1, true,
-                         ctExternvar, true);
-  FunctionBtn = AddTool("FunctionBtn", "Add user-defined function", Addfunction1, true,
-                        ctUserFunction, true);
-  FlowBtn = AddTool("FlowBtn", "Add continuous change of state", Continuousflow1, true, ctFlow,
-                    true);
+  ExternvarBtn =
+      AddTool("ExternvarBtn", "Add external variable", Externalvariable1, true, ctExternvar, true);
+  FunctionBtn =
+      AddTool("FunctionBtn", "Add user-defined function", Addfunction1, true, ctUserFunction, true);
+  FlowBtn =
+      AddTool("FlowBtn", "Add continuous change of state", Continuousflow1, true, ctFlow, true);
   Trainbtn =
       AddTool("Trainbtn", "Add discrete change of state", DiscreteFlow1, true, ctTrain, true);
   ConnectorBtn =
       AddTool("ConnectorBtn", "Add flow of information", Connector1, true, ctConnector, true);
-  ModelEquationsButton = AddTool("ModelEquationsButton", QString(), ModelEquationsItem, true,
-                                 ctModelEquations, false);
+  ModelEquationsButton =
+      AddTool("ModelEquationsButton", QString(), ModelEquationsItem, true, ctModelEquations, false);
   TextonlyButton = AddTool("TextonlyButton", QString(), nullptr, true, ctTextOnly, false);
-  GhostBtn = AddTool("GhostBtn", "Add ghost (not implemented yet)", nullptr, false, ctStatevar,
-                     false);
+  GhostBtn =
+      AddTool("GhostBtn", "Add ghost (not implemented yet)", nullptr, false, ctStatevar, false);
   SelectBtn->setChecked(true);
   Select1->setChecked(true);
 
@@ -305,8 +305,8 @@ void TMainForm::StylesComboChange() {
 
 void TMainForm::FormShow() {
   const std::string& name = FDocument->ModelFileName;
-  setWindowTitle(QString("skizza - %1")
-                     .arg(name.empty() ? QString("[New]") : QString::fromStdString(name)));
+  setWindowTitle(
+      QString("skizza - %1").arg(name.empty() ? QString("[New]") : QString::fromStdString(name)));
 }
 
 void TMainForm::HelpTopic(const QString& atopic) {

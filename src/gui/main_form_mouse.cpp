@@ -120,8 +120,7 @@ void TMainForm::ThePaintBoxMouseDown(Qt::MouseButton button, Qt::KeyboardModifie
   doubleclick = false;
 }
 
-void TMainForm::ThePaintBoxMouseMove(Qt::KeyboardModifiers, int SX, int SY,
-                                     const QPoint& global) {
+void TMainForm::ThePaintBoxMouseMove(Qt::KeyboardModifiers, int SX, int SY, const QPoint& global) {
   TTovalModel& model = TovalModel();
   if (SelectBtn->isChecked())
     ThePaintBox->setCursor(Qt::ArrowCursor);
@@ -142,8 +141,8 @@ void TMainForm::ThePaintBoxMouseMove(Qt::KeyboardModifiers, int SX, int SY,
       ThePaintBox->setCursor(Qt::PointingHandCursor);
     } else if (SelectBtn->isChecked()) {
       TZoomCanvas& zoom = ZoomCanvas();
-      bool overLabel = model.SelectList().size() <= 1 &&
-                       c->HasText(zoom.Scrn2X(SX), zoom.Scrn2Y(SY), false);
+      bool overLabel =
+          model.SelectList().size() <= 1 && c->HasText(zoom.Scrn2X(SX), zoom.Scrn2Y(SY), false);
       ThePaintBox->setCursor(overLabel ? Qt::IBeamCursor : Qt::PointingHandCursor);
     }
     QString hint = QString::fromStdString(c->HintText());
@@ -183,8 +182,7 @@ void TMainForm::DragSelection(int SX, int SY) {
   C->DragComponent(SX, SY);
 }
 
-void TMainForm::ThePaintBoxMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int,
-                                   int) {
+void TMainForm::ThePaintBoxMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int, int) {
   if (button != Qt::LeftButton)
     return;
   TTovalModel& model = TovalModel();
@@ -281,7 +279,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   // A double click on an in-place editor acts as one on the surface.
-  if (event->type() == QEvent::MouseButtonDblClick && (watched == SymbolEdit || watched == TextEdit))
+  if (event->type() == QEvent::MouseButtonDblClick &&
+      (watched == SymbolEdit || watched == TextEdit))
     ThePaintBoxDblClick();
   if (event->type() == QEvent::Resize && watched == StatusBar1)
     ExpressEdit->setGeometry(76, 0, std::max(0, StatusBar1->width() - 76), 25);
@@ -302,9 +301,9 @@ void TMainForm::ShowSurfaceHint(const QPoint& global) {
   QString html = FHint.toHtmlEscaped();
   html.replace('\n', "<br>");
   const QColor colour = ToQColor(FHintColor);
-  QToolTip::showText(global,
-                     QString("<p style='white-space:pre; color:%1'>%2</p>").arg(colour.name(), html),
-                     ThePaintBox);
+  QToolTip::showText(
+      global, QString("<p style='white-space:pre; color:%1'>%2</p>").arg(colour.name(), html),
+      ThePaintBox);
 }
 
 void TMainForm::ThePaintBoxPaint(QPainter& painter, const QRect& exposed) {

@@ -4,6 +4,7 @@
 
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QTextEdit>
 
 QStringList SplitLines(const QString& text) {
@@ -28,12 +29,8 @@ void TMemoLongstrings::SetMemo(QTextEdit* aMemo) {
   if (!FMemo)
     return;
   FMemo->setAcceptRichText(false);
-  // The edit wraps at a fixed column so that no piece of a long line is longer than that; a
-  // column is a character only in a fixed-pitch font.
-  FMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  FMemo->setLineWrapMode(QTextEdit::FixedColumnWidth);
-  FMemo->setLineWrapColumnOrWidth(FMaxLineLength);
-  FMemo->setWordWrapMode(QTextOption::WrapAnywhere);
+  // Only the soft breaks wrap, so every shown piece is a whole piece.
+  FMemo->setLineWrapMode(QTextEdit::NoWrap);
   connect(FMemo, &QTextEdit::textChanged, this, &TMemoLongstrings::MemoEdited);
   connect(FMemo, &QObject::destroyed, this, [this] { FMemo = nullptr; });
   UpdateMemo();
@@ -87,12 +84,37 @@ void TMemoLongstrings::Changed() {
     UpdateMemo();
 }
 
+namespace {
+const QChar SoftBreak = QChar::LineSeparator;
+} // namespace
+
+QString TMemoLongstrings::MemoText() const {
+  QString raw = FMemo->document()->toRawText();
+  raw.replace(QChar::ParagraphSeparator, '\n');
+  return raw;
+}
+
+QString TMemoLongstrings::DisplayText() const {
+  QString display;
+  for (int i = 0; i < FLines.size(); ++i) {
+    if (i > 0)
+      display += '\n';
+    const QString& line = FLines[i];
+    for (int at = 0; at < line.size(); at += FMaxLineLength) {
+      if (at > 0)
+        display += SoftBreak;
+      display += line.mid(at, FMaxLineLength);
+    }
+  }
+  return display;
+}
+
 void TMemoLongstrings::UpdateMemo() {
   if (!FMemo)
     return;
-  const QString display = FLines.join('\n');
+  const QString display = DisplayText();
   QSignalBlocker quiet(FMemo);
-  if (FMemo->toPlainText() != display)
+  if (MemoText() != display)
     FMemo->setPlainText(display);
 }
 
@@ -100,19 +122,24 @@ void TMemoLongstrings::MemoEdited() {
   emit MemoChanged();
   if (!FMemo)
     return;
-  QTextCursor cursor = FMemo->textCursor();
-  const int caret = cursor.position();
+  QString typed = MemoText();
+  // The caret and the first visible line are remembered in characters of the list.
+  const int caret = FMemo->textCursor().position();
+  const int caretInList = caret - static_cast<int>(typed.left(caret).count(SoftBreak));
   const int firstVisible = FMemo->verticalScrollBar()->value();
-  // Every line end of the edit is a real one; a trailing one is a new, still empty line.
-  const QString typed = FMemo->toPlainText();
+  typed.remove(SoftBreak);
+  // A trailing line end is a new line the user is about to fill.
   FLines = typed.isEmpty() ? QStringList() : typed.split('\n');
-  // The edit already shows the list, so rendering only has to restore where the user was.
-  const QString display = FLines.join('\n');
-  if (FMemo->toPlainText() == display)
+  const QString display = DisplayText();
+  if (MemoText() == display)
     return;
   UpdateMemo();
-  cursor = FMemo->textCursor();
-  cursor.setPosition(std::min(caret, static_cast<int>(display.size())));
+  int position = 0;
+  for (int seen = 0; position < display.size() && seen < caretInList; ++position)
+    if (display[position] != SoftBreak)
+      ++seen;
+  QTextCursor cursor = FMemo->textCursor();
+  cursor.setPosition(position);
   FMemo->setTextCursor(cursor);
   FMemo->verticalScrollBar()->setValue(firstVisible);
   FMemo->ensureCursorVisible();

@@ -44,6 +44,9 @@ private slots:
 
 private:
   void Changed();
+  // The edit's text with real line ends as "\n" and soft breaks kept.
+  QString MemoText() const;
+  QString DisplayText() const;
 
   QTextEdit* FMemo = nullptr;
   int FMaxLineLength = 500;

@@ -27,8 +27,7 @@ void TPaintBox::mousePressEvent(QMouseEvent* event) {
 
 void TPaintBox::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
-  FForm->ThePaintBoxMouseMove(event->modifiers(), p.x(), p.y(),
-                              event->globalPosition().toPoint());
+  FForm->ThePaintBoxMouseMove(event->modifiers(), p.x(), p.y(), event->globalPosition().toPoint());
 }
 
 void TPaintBox::mouseReleaseEvent(QMouseEvent* event) {

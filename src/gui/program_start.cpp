@@ -7,8 +7,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-TProgramStart::TProgramStart(const std::vector<std::string>& args,
-                             const std::string& programFolder)
+TProgramStart::TProgramStart(const std::vector<std::string>& args, const std::string& programFolder)
     : FCommandLine(ParseCommandLine(args)), FProgramFolder(programFolder),
       FMainForm(std::make_unique<TMainForm>()) {
   TModelDocument& doc = FMainForm->Document();

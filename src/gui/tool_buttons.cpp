@@ -27,32 +27,25 @@ void Cloud(QPainter& p, QPointF centre) {
     p.drawEllipse(centre + d, 3.5, 3);
 }
 
-// A horizontal flow pipe with a bow-tie valve in the middle and clouds at the ends.
+// A pipe from a cloud with the hourglass valve of a flow, or a little locomotive for a train.
 void FlowPicture(QPainter& p, bool train) {
+  Cloud(p, QPointF(5, 15));
   p.setPen(QPen(Qt::black, 1.5));
-  p.drawLine(QPointF(7, 12), QPointF(24, 12));
-  p.drawLine(QPointF(7, 16), QPointF(24, 16));
-  QPolygonF head{{24, 9}, {29, 14}, {24, 19}};
+  p.drawLine(QPointF(10, 15), QPointF(25, 15));
   p.setBrush(Qt::black);
-  p.drawPolygon(head);
-  if (train) {
-    // A little locomotive on the track.
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(QColor(255, 0, 0));
-    p.drawRect(QRectF(10, 3, 11, 7));
-    p.drawRect(QRectF(17, 0.5, 4, 3));
-    p.setBrush(Qt::black);
-    p.drawEllipse(QPointF(12, 11), 1.5, 1.5);
-    p.drawEllipse(QPointF(19, 11), 1.5, 1.5);
-  } else {
-    p.setBrush(Qt::white);
-    p.drawPolygon(QPolygonF{{11, 6}, {20, 22}, {20, 6}, {11, 22}});
-  }
+  p.drawPolygon(QPolygonF{{24, 11}, {30, 15}, {24, 19}});
   p.setPen(QPen(Qt::black, 1));
-  p.drawLine(QPointF(15.5, train ? 17 : 14), QPointF(15.5, 27));
-  p.setBrush(Qt::white);
-  p.drawEllipse(QPointF(15.5, 27), 3, 3);
-  Cloud(p, QPointF(5, 14));
+  if (!train) {
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygonF{{12, 6}, {21, 6}, {12, 24}, {21, 24}});
+    return;
+  }
+  p.setBrush(QColor(255, 0, 0));
+  p.drawRect(QRectF(11, 6, 11, 7));
+  p.drawRect(QRectF(18, 3, 4, 3));
+  p.setBrush(Qt::black);
+  p.drawEllipse(QPointF(13.5, 14.5), 1.5, 1.5);
+  p.drawEllipse(QPointF(19.5, 14.5), 1.5, 1.5);
 }
 
 void BoxWithLetter(QPainter& p, QColor colour, QString letter, qreal round, qreal penWidth) {

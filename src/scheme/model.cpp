@@ -122,7 +122,7 @@ int TTovalModel::SchemeY(int SY) const {
 
 TTovalComponent* TTovalModel::AddAt(int aX, int aY, TComptype aType) {
   TTovalComponent* c = Append(CreateComponent(aType, aX, aY));
-  UpdateModelKind();
+  UpdateModelKindAfterAppend(c);
   FHost->UpdatePaintBox();
   return c;
 }
@@ -130,7 +130,7 @@ TTovalComponent* TTovalModel::AddAt(int aX, int aY, TComptype aType) {
 TTovalComponent* TTovalModel::AddComponent(int SX, int SY, TComptype aType) {
   TTovalComponent* c = Append(CreateComponent(aType, SchemeX(SX), SchemeY(SY)));
   SaveUndo(c, uaCreated, 1);
-  UpdateModelKind();
+  UpdateModelKindAfterAppend(c);
   FHost->UpdatePaintBox();
   return c;
 }
@@ -172,6 +172,13 @@ const std::vector<TTovalComponent*>& TTovalModel::Connectors(const TTovalCompone
       if (c->aTo() == AComp)
         FTempList.push_back(c.get());
   return FTempList;
+}
+
+// The kind follows the first flow or train in list order, so a component appended at the end
+// can only decide it while it is still unknown; this keeps reading a large scheme linear.
+void TTovalModel::UpdateModelKindAfterAppend(const TTovalComponent* c) {
+  if (FModelKind == mkUnknown && (c->TheType() == ctFlow || c->TheType() == ctTrain))
+    UpdateModelKind();
 }
 
 void TTovalModel::UpdateModelKind() {

@@ -80,6 +80,7 @@ public:
   void SetDragging(bool Value) { FDragging = Value; }
   TModelKind ModelKind() const { return FModelKind; }
   void UpdateModelKind();
+  void UpdateModelKindAfterAppend(const TTovalComponent* c);
   bool ParsVisible() const { return FParsVisible; }
   void SetParsVisible(bool Value);
   bool IsMatrix() const { return FIsMatrix; }

@@ -209,10 +209,12 @@ private:
 // that upkeep has nothing to do; it would only walk the whole scheme for every component.
 struct TQuietStore : TTovalComponent {
   static void Symbol(TTovalComponent& c, const std::string& value) {
-    (c.*&TQuietStore::StoreSymbol)(value);
+    void (TTovalComponent::*store)(const std::string&) = &TQuietStore::StoreSymbol;
+    (c.*store)(value);
   }
   static void Expression(TTovalComponent& c, std::string_view value) {
-    c.*&TQuietStore::FExpression = std::string(Trimmed(value));
+    std::string TTovalComponent::*expression = &TQuietStore::FExpression;
+    c.*expression = std::string(Trimmed(value));
     c.SetSyntaxError("");
   }
 };

@@ -103,9 +103,11 @@ TEST_F(FileCommands, SaveReportsAFailedWrite) {
 }
 
 TEST_F(FileCommands, UsageErrors) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"save"}, {"save", "a.ini", "-o"}, {"save", "a.ini", "b.ini"}, {"dump"},
-      {"dump", "a.ini", "b.ini"}};
+  const std::vector<std::vector<std::string>> cases = {{"save"},
+                                                       {"save", "a.ini", "-o"},
+                                                       {"save", "a.ini", "b.ini"},
+                                                       {"dump"},
+                                                       {"dump", "a.ini", "b.ini"}};
   for (const auto& args : cases)
     EXPECT_EQ(RunCommand(args).Code, cli::exUsage) << args.size();
 }

@@ -32,11 +32,12 @@ private slots:
   }
 
   void controlsCarryTheirNames() {
-    for (const char* name : {"ToolBar1", "StatevarBtn", "AuxvarBtn", "ParBtn", "ExternvarBtn",
-                             "FunctionBtn", "FlowBtn", "Trainbtn", "ConnectorBtn",
-                             "ModelEquationsButton", "TextonlyButton", "SelectBtn", "GhostBtn",
-                             "RunBtn", "StylesCombo", "ZoomCombo", "StatusBar1", "ExpressEdit",
-                             "ScrollBox1", "ThePaintBox", "SymbolEdit", "TextEdit"})
+    for (const char* name :
+         {"ToolBar1",       "StatevarBtn", "AuxvarBtn",   "ParBtn",       "ExternvarBtn",
+          "FunctionBtn",    "FlowBtn",     "Trainbtn",    "ConnectorBtn", "ModelEquationsButton",
+          "TextonlyButton", "SelectBtn",   "GhostBtn",    "RunBtn",       "StylesCombo",
+          "ZoomCombo",      "StatusBar1",  "ExpressEdit", "ScrollBox1",   "ThePaintBox",
+          "SymbolEdit",     "TextEdit"})
       QVERIFY2(form->findChild<QWidget*>(name), name);
     QVERIFY(Down("SelectBtn"));
     QCOMPARE(form->ZoomCombo->currentText(), QString("100%"));
@@ -186,10 +187,14 @@ private slots:
     QTest::addColumn<QString>("fromTool");
     QTest::addColumn<QString>("toTool");
     QTest::addColumn<bool>("joined");
-    QTest::newRow("parameter to auxiliary") << "ParBtn" << "AuxvarBtn" << true;
-    QTest::newRow("state to auxiliary") << "StatevarBtn" << "AuxvarBtn" << true;
-    QTest::newRow("auxiliary to state refused") << "AuxvarBtn" << "StatevarBtn" << false;
-    QTest::newRow("auxiliary to parameter refused") << "AuxvarBtn" << "ParBtn" << false;
+    QTest::newRow("parameter to auxiliary") << "ParBtn"
+                                            << "AuxvarBtn" << true;
+    QTest::newRow("state to auxiliary") << "StatevarBtn"
+                                        << "AuxvarBtn" << true;
+    QTest::newRow("auxiliary to state refused") << "AuxvarBtn"
+                                                << "StatevarBtn" << false;
+    QTest::newRow("auxiliary to parameter refused") << "AuxvarBtn"
+                                                    << "ParBtn" << false;
   }
   void ctrlClickConnectsWhatTheModelAllows() {
     QFETCH(QString, fromTool);
@@ -308,6 +313,50 @@ private slots:
              form->ZoomCanvas().X2Scrn(model().GetCanvasRect().Left));
     form->resize(form->width() * 2, form->height() * 2);
     QVERIFY(form->ZoomCanvas().Zoomfactor() > small);
+  }
+
+  // Prey and predators, drawn as a user would; set SKIZZA_SNAPSHOT to a PNG path to look at it.
+  void predatorPreySchemeIsDrawnWithTheMouse() {
+    form->resize(900, 600);
+    auto place = [this](const char* tool, QPoint at) {
+      Tool(*form, tool);
+      Click(*form, at);
+      return model().Components(model().Count() - 1);
+    };
+    TTovalComponent* prey = place("StatevarBtn", {250, 120});
+    TTovalComponent* predator = place("StatevarBtn", {250, 330});
+    Tool(*form, "FlowBtn");
+    Drag(*form, {80, 142}, {262, 142});
+    TTovalComponent* births = model().Components(2);
+    Tool(*form, "FlowBtn");
+    Drag(*form, {290, 142}, {520, 142});
+    TTovalComponent* eaten = model().Components(model().Count() - 2);
+    Tool(*form, "FlowBtn");
+    Drag(*form, {290, 352}, {520, 352});
+    TTovalComponent* deaths = model().Components(model().Count() - 2);
+    TTovalComponent* a = place("ParBtn", {120, 40});
+    TTovalComponent* b = place("ParBtn", {420, 40});
+    TTovalComponent* eat = place("AuxvarBtn", {420, 230});
+    for (auto [from, to] : {std::pair{a, births}, std::pair{b, eaten}, std::pair{prey, eat},
+                            std::pair{predator, eat}, std::pair{eat, eaten}}) {
+      Click(*form, {800, 550});
+      Click(*form, {from->X() + 8, from->Y() + 8});
+      const bool flow = to->TheType() == ctFlow;
+      Click(*form,
+            {flow ? static_cast<TFlow*>(to)->ValveX() : to->X() + 8,
+             flow ? static_cast<TFlow*>(to)->ValveY() : to->Y() + 8},
+            Qt::ControlModifier);
+    }
+    QCOMPARE(births->aTo(), prey);
+    QCOMPARE(eaten->From(), prey);
+    QCOMPARE(deaths->From(), predator);
+    QCOMPARE(model().CompsOfType(ctConnector).size(), size_t(5));
+    Click(*form, {prey->X() + 5, prey->Y() + 5});
+    QTest::mouseMove(Surface(*form), {eat->X() + 10, eat->Y() + 10});
+    const QImage shot = form->grab().toImage();
+    if (qEnvironmentVariableIsSet("SKIZZA_SNAPSHOT"))
+      shot.save(qEnvironmentVariable("SKIZZA_SNAPSHOT"));
+    QVERIFY(!shot.isNull());
   }
 
   void closingAsksToSave() {

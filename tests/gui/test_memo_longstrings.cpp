@@ -16,21 +16,15 @@ QList<int> ShownLines(QTextEdit& memo) {
   for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next()) {
     memo.document()->documentLayout()->blockBoundingRect(b);
     QTextLayout* layout = b.layout();
-    for (int i = 0; i < layout->lineCount(); ++i)
-      lengths << layout->lineAt(i).textLength();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      // A soft break ends the line it breaks.
+      const QTextLine line = layout->lineAt(i);
+      const bool soft = b.text().mid(line.textStart() + line.textLength() - 1, 1) ==
+                        QString(QChar::LineSeparator);
+      lengths << line.textLength() - (soft ? 1 : 0);
+    }
   }
   return lengths;
-}
-
-// The edit may break a long line where its width ends, but never into pieces longer than the
-// wrapping column, and the pieces together are the whole line.
-void ExpectPiecesOf(const QList<int>& pieces, int total) {
-  int sum = 0;
-  for (int n : pieces) {
-    QVERIFY(n <= 500);
-    sum += n;
-  }
-  QCOMPARE(sum, total);
 }
 
 } // namespace
@@ -43,10 +37,9 @@ private slots:
     TMemoLongstrings list(&memo);
     const QString line = QString(1200, 'a');
     list.Add(line);
-    qDebug() << ShownLines(memo) << memo.lineWrapMode() << memo.lineWrapColumnOrWidth();
-    ExpectPiecesOf(ShownLines(memo), 1200);
+    QCOMPARE(ShownLines(memo), (QList<int>{500, 500, 200}));
     QCOMPARE(list.Count(), 1);
-    memo.setPlainText(memo.toPlainText());
+    memo.setPlainText(memo.document()->toRawText());
     QCOMPARE(list.Lines(), QStringList{line});
   }
 
@@ -55,9 +48,9 @@ private slots:
     TMemoLongstrings list(&memo);
     memo.setFocus();
     QTest::keyClicks(&memo, QString(500, 'x'));
-    ExpectPiecesOf(ShownLines(memo), 500);
+    QCOMPARE(ShownLines(memo), QList<int>{500});
     QTest::keyClicks(&memo, "y");
-    ExpectPiecesOf(ShownLines(memo), 501);
+    QCOMPARE(ShownLines(memo), (QList<int>{500, 1}));
     QCOMPARE(list.Lines(), QStringList{QString(500, 'x') + "y"});
   }
 

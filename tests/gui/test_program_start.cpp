@@ -65,8 +65,7 @@ private slots:
     const QString tmp = dir.filePath("x.tmp");
     QVERIFY(QFile::copy(SKIZZA_EXAMPLES "/predator_prey.ini", tmp));
     {
-      TProgramStart start(Args({"skizza", dir.path(), "#lake.ini", tmp}),
-                          dir.path().toStdString());
+      TProgramStart start(Args({"skizza", dir.path(), "#lake.ini", tmp}), dir.path().toStdString());
       TModelDocument& doc = start.MainForm().Document();
       QVERIFY(start.MainForm().TovalModel().Count() > 0);
       QCOMPARE(QString::fromStdString(doc.ModelFileName), dir.filePath("lake.ini"));

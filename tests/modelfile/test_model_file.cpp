@@ -175,16 +175,16 @@ TEST_F(ModelFile, ContinuedLinesAndCollapsedBlanks) {
   LoadInifile(doc, Fixture("continued.ini"));
   EXPECT_EQ(doc.ModelLines, (TLines{"x' = a ...", "  *x;"}));
   EXPECT_EQ(doc.CommandLines, (TLines{"%%Parameters:", "a          = 0.5;"}));
-  EXPECT_EQ(doc.SchemeLines, (TLines{"%com=Growth", "%[State variable;100;100]", "%sym=x",
-                                     "%exp=10", "%tex=a.c"}));
+  EXPECT_EQ(doc.SchemeLines,
+            (TLines{"%com=Growth", "%[State variable;100;100]", "%sym=x", "%exp=10", "%tex=a.c"}));
   EXPECT_EQ(doc.ModelDescription, TLines{"Growth"});
   EXPECT_EQ(doc.Model().FindComponent("x")->Expression(), "10");
 
   saveinifile(doc, In("saved.ini"));
-  EXPECT_EQ(ReadTextFileLines(In("saved.ini")),
-            (TLines{"%model", "x' = a ...", "  *x;", "%commands", "%%Parameters:", "a  = 0.5;",
-                    "%scheme", "%com=Growth", "%[State variable;100;100]", "%sym=x", "%exp=10",
-                    "%tex=a.c"}));
+  EXPECT_EQ(
+      ReadTextFileLines(In("saved.ini")),
+      (TLines{"%model", "x' = a ...", "  *x;", "%commands", "%%Parameters:", "a  = 0.5;", "%scheme",
+              "%com=Growth", "%[State variable;100;100]", "%sym=x", "%exp=10", "%tex=a.c"}));
 }
 
 TEST_F(ModelFile, ValuesHoldingTheContinuationMarkReadBack) {
@@ -332,8 +332,9 @@ TEST_F(ModelFile, DamagedFilesLoadWithoutHarm) {
 }
 
 TEST_F(ModelFile, HugeLinesLoad) {
-  TLines lines = {"%model", std::string(2000000, 'x'), "%commands", "%scheme",
-                  "%[Parameter;1;1]", "%sym=p", "%exp=" + std::string(1000000, '1')};
+  TLines lines = {
+      "%model", std::string(2000000, 'x'),          "%commands", "%scheme", "%[Parameter;1;1]",
+      "%sym=p", "%exp=" + std::string(1000000, '1')};
   for (int i = 0; i < 20000; ++i)
     lines.push_back("%des=" + std::to_string(i) + "...");
   Write("huge.ini", lines);

@@ -49,9 +49,8 @@ TEST_F(SchemeText, AttributesAreWrittenInTheirOrder) {
   p->SetDescription("rate");
   p->SetNCols(2);
   p->SetNRows(3);
-  EXPECT_EQ(Save(p), (TLines{"%[Parameter;10;20]", "%sym=k", "%exp=0.5", "%ex2=x",
-                             "%tex=Parameter", "%hid=t", "%hdt=t", "%uni=1/d", "%des=rate",
-                             "%col=2", "%row=3"}));
+  EXPECT_EQ(Save(p), (TLines{"%[Parameter;10;20]", "%sym=k", "%exp=0.5", "%ex2=x", "%tex=Parameter",
+                             "%hid=t", "%hdt=t", "%uni=1/d", "%des=rate", "%col=2", "%row=3"}));
 }
 
 TEST_F(SchemeText, KindsAppendTheirOwnLines) {
@@ -148,8 +147,8 @@ TEST_F(SchemeText, RandomSchemesReadBackUnchanged) {
     const int n = 5 + static_cast<int>(random() % 40);
     for (int i = 0; i < n; ++i) {
       auto kind = static_cast<TComptype>(random() % CompTypeCount);
-      TTovalComponent* comp = Add(kind, static_cast<int>(random() % 2000),
-                                  static_cast<int>(random() % 2000));
+      TTovalComponent* comp =
+          Add(kind, static_cast<int>(random() % 2000), static_cast<int>(random() % 2000));
       if (random() % 2)
         comp->SetExpression("a" + std::to_string(random() % 100) + "*b");
       if (random() % 3 == 0)
@@ -183,8 +182,8 @@ TEST_F(SchemeText, RandomSchemesReadBackUnchanged) {
                                      [](const std::string& l) { return l.starts_with("%["); });
       const auto own = std::find(after.begin(), after.end(), *(first + 1));
       ASSERT_NE(own, after.end()) << *(first + 1);
-      const auto ownEnd = std::find_if(own, after.end(),
-                                       [](const std::string& l) { return l.starts_with("%["); });
+      const auto ownEnd =
+          std::find_if(own, after.end(), [](const std::string& l) { return l.starts_with("%["); });
       for (auto line = first + 2; line != next; ++line) {
         if (line->starts_with("%frx") || line->starts_with("%fry") || line->starts_with("%Va") ||
             line->starts_with("$VeV"))
@@ -274,9 +273,8 @@ TEST_F(SchemeText, MatrixSizesNeedTheMatrixSwitch) {
 }
 
 TEST_F(SchemeText, ConnectionRulesApplyOnReading) {
-  Read({"%[Parameter;10;10]", "%sym=k", "%[State variable;100;100]", "%sym=N",
-        "%[Flow;300;120]", "%sym=F", "%fro=k", "%to =N", "%[Connector;50;50]", "%sym=C",
-        "%fro=k", "%to =Nobody"});
+  Read({"%[Parameter;10;10]", "%sym=k", "%[State variable;100;100]", "%sym=N", "%[Flow;300;120]",
+        "%sym=F", "%fro=k", "%to =N", "%[Connector;50;50]", "%sym=C", "%fro=k", "%to =Nobody"});
   EXPECT_EQ(Find("F")->From(), nullptr);
   EXPECT_EQ(Find("F")->aTo(), Find("N"));
   EXPECT_EQ(Find("C")->From(), Find("k"));
@@ -311,9 +309,29 @@ TEST_F(SchemeText, PermanentVariableKeepsItsSecondExpression) {
 }
 
 TEST_F(SchemeText, DamagedLinesAreIgnored) {
-  Read({"", "%", "%[", "%[;", "%[;;", "%[State variable", "%s", "%sym", "%sym=", "%fro=",
-        "%[Flow;1;1]", "%sym=F", "%fro=F", "%to =F", "%Vax=2147483647", "%Vay=-2147483648",
-        "$VeV", "%[Connector;3;3]", "%FHX=1e9", "%row=-5", "%[data]", "t\tx", "%[Cloud;5;5]"});
+  Read({"",
+        "%",
+        "%[",
+        "%[;",
+        "%[;;",
+        "%[State variable",
+        "%s",
+        "%sym",
+        "%sym=",
+        "%fro=",
+        "%[Flow;1;1]",
+        "%sym=F",
+        "%fro=F",
+        "%to =F",
+        "%Vax=2147483647",
+        "%Vay=-2147483648",
+        "$VeV",
+        "%[Connector;3;3]",
+        "%FHX=1e9",
+        "%row=-5",
+        "%[data]",
+        "t\tx",
+        "%[Cloud;5;5]"});
   EXPECT_EQ(model.Count(), 7);
   EXPECT_NE(Find("F")->From(), Find("F"));
   EXPECT_NE(Find("F")->aTo(), Find("F"));
