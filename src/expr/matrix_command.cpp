@@ -1,4 +1,5 @@
 #include "expr/matrix_command.h"
+#include "expr/text_trim.h"
 
 #include "expr/matlab_parser.h"
 
@@ -39,22 +40,13 @@ void ReplaceRepeatedly(std::string& s, const std::string& from, const std::strin
     ReplaceAll(s, from, to);
 }
 
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-    ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-    --e;
-  return s.substr(b, e - b);
-}
-
 bool IsLiteral(const std::string& s) {
   return s.find('[') != std::string::npos && s.find(']') != std::string::npos;
 }
 
 // Size arguments are plain integers; the message is the one of a failed integer conversion.
 long long ToInteger(const std::string& text) {
-  std::string t = Trim(text);
+  std::string t = TrimBlanks(text);
   long long v = 0;
   const char* first = t.data();
   const char* last = t.data() + t.size();
@@ -67,7 +59,7 @@ long long ToInteger(const std::string& text) {
 }
 
 bool ToDouble(const std::string& text, double& value) {
-  std::string t = Trim(text);
+  std::string t = TrimBlanks(text);
   const char* first = t.data();
   const char* last = t.data() + t.size();
   if (first != last && *first == '+')
@@ -180,7 +172,7 @@ struct TMatrixSize {
 TMatrixSize SizeOf(const std::vector<std::string>& args, size_t first) {
   TMatrixSize size;
   size_t count = args.size() > first ? args.size() - first : 0;
-  if (count == 0 || (count == 1 && Trim(args[first]).empty()))
+  if (count == 0 || (count == 1 && TrimBlanks(args[first]).empty()))
     return size;
   size.Rows = ToInteger(args[first]);
   size.Cols = count >= 2 ? ToInteger(args[first + 1]) : size.Rows;
@@ -395,7 +387,7 @@ TFoundCall FindCall(const std::string& text, std::string name) {
 }
 
 bool IsNumberText(const std::string& s) {
-  std::string t = Trim(s);
+  std::string t = TrimBlanks(s);
   if (t.size() == 3 && std::tolower(static_cast<unsigned char>(t[0])) == 'n' &&
       std::tolower(static_cast<unsigned char>(t[1])) == 'a' &&
       std::tolower(static_cast<unsigned char>(t[2])) == 'n')
@@ -414,7 +406,7 @@ TDynArray TMatrixCommand::ParseMATLAB(const std::string& s, bool checkonly) {
     parser.DefineVariable("g_randvalxx1", &uniform);
     parser.DefineVariable("g_randvalxx2", &normal);
     parser.DefineVariable("g_randvalxx4", &identity);
-    if (Trim(s).empty())
+    if (TrimBlanks(s).empty())
       return FailureMarker();
     if (IsLiteral(s))
       return ParseLiteral(s, checkonly, parser);

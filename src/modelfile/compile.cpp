@@ -1,4 +1,5 @@
 #include "modelfile/compile.h"
+#include "expr/text_trim.h"
 
 #include "modelfile/data_block.h"
 #include "modelfile/document.h"
@@ -22,16 +23,6 @@ using TLines = std::vector<std::string>;
 
 bool Contains(const std::string& s, const char* part) {
   return s.find(part) != std::string::npos;
-}
-
-std::string Trim(const std::string& s) {
-  size_t b = 0;
-  size_t e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-    ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-    --e;
-  return s.substr(b, e - b);
 }
 
 std::string Lower(std::string s) {
@@ -233,7 +224,7 @@ TLines GetMemoStrings(const TLines& MemoLines) {
   TLines strings;
   const size_t n = MemoLines.size();
   for (size_t i = 0; i < n; ++i) {
-    std::string line = Trim(MemoLines[i]);
+    std::string line = TrimBlanks(MemoLines[i]);
     auto joinThrough = [&](const char* closing) {
       while (i + 1 < n) {
         line += "\n" + MemoLines[++i];

@@ -1,4 +1,5 @@
 #include "scheme/equations.h"
+#include "expr/text_trim.h"
 
 #include "scheme/checks.h"
 #include "scheme/components.h"
@@ -20,16 +21,6 @@ bool UsesValues(TComptype t) {
 
 bool IsWordChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-std::string Trim(const std::string& s) {
-  size_t b = 0;
-  size_t e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-    ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-    --e;
-  return s.substr(b, e - b);
 }
 
 std::string DropFinalSemicolon(std::string s) {
@@ -92,10 +83,10 @@ void TakeValueLine(const TExtractContext& context, TTovalComponent* comp, const 
   const size_t percent = value.find('%');
   std::string comment;
   if (percent != std::string::npos) {
-    comment = Trim(value.substr(percent + 1));
+    comment = TrimBlanks(value.substr(percent + 1));
     value.resize(percent);
   }
-  comp->SetExpression(DropFinalSemicolon(Trim(value)));
+  comp->SetExpression(DropFinalSemicolon(TrimBlanks(value)));
   // The comment is "description,unit"; without a comma it is all description.
   if (comment.empty())
     return;
@@ -127,7 +118,7 @@ bool StartsWithWord(const std::string& word, const std::string& line) {
 
 int IndexOfpar(std::string command, const std::vector<std::string>& str) {
   if (const size_t eq = command.find('='); eq != std::string::npos && eq > 0)
-    command = Trim(command.substr(0, eq));
+    command = TrimBlanks(command.substr(0, eq));
   for (size_t i = 0; i < str.size(); ++i)
     if (StartsWithWord(command, str[i]))
       return static_cast<int>(i);
@@ -168,7 +159,7 @@ std::string TStatevar::EquationText(bool flowsymbols) const {
     else
       sum += " -" + term;
   }
-  sum = Trim(sum);
+  sum = TrimBlanks(sum);
   if (sum.empty())
     return "";
 

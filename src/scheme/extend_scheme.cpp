@@ -1,4 +1,5 @@
 #include "scheme/extend_scheme.h"
+#include "expr/text_trim.h"
 
 #include "expr/matlab_parser.h"
 #include "scheme/checks.h"
@@ -21,16 +22,6 @@ bool Contains(const std::string& s, const char* part) {
   return s.find(part) != std::string::npos;
 }
 
-std::string Trim(const std::string& s) {
-  size_t b = 0;
-  size_t e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-    ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-    --e;
-  return s.substr(b, e - b);
-}
-
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
   for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
     s.replace(p, from.size(), to);
@@ -41,7 +32,7 @@ void RemoveAll(std::string& s, char c) {
 }
 
 std::string FirstWord(const std::string& s) {
-  const std::string t = Trim(s);
+  const std::string t = TrimBlanks(s);
   return t.substr(0, t.find(' '));
 }
 
@@ -89,7 +80,7 @@ std::string FunctionDefinition(const TLines& lines, const std::string& symbol) {
       continue;
     const size_t eq = line.find('=');
     const size_t paren = eq == std::string::npos ? eq : line.find('(', eq);
-    if (paren == std::string::npos || Trim(line.substr(eq + 1, paren - eq - 1)) != symbol)
+    if (paren == std::string::npos || TrimBlanks(line.substr(eq + 1, paren - eq - 1)) != symbol)
       continue;
     std::string text = line;
     for (size_t j = i; j < lines.size() && !Contains(lines[j], "return");) {
@@ -170,20 +161,20 @@ int TTovalComponent::ExtractParameters() {
         const size_t eq = L.find('=');
         const size_t stop = L.find_first_of("'(=");
         if (L[stop] != '=')
-          S.insert(Trim(L.substr(0, eq + 1)));
-        N += Trim(L.substr(0, stop)) + ",";
+          S.insert(TrimBlanks(L.substr(0, eq + 1)));
+        N += TrimBlanks(L.substr(0, stop)) + ",";
         L = L.substr(eq + 1);
       }
     }
     if (Contains(L, "function "))
       inFunction = true;
     if (const size_t p = L.find("defextern "); p != std::string::npos) {
-      std::string rest = Trim(L.substr(p + 10));
+      std::string rest = TrimBlanks(L.substr(p + 10));
       RemoveAll(rest, '\'');
       X.insert(rest);
       N += FirstWord(rest) + ",";
     } else if (const size_t d = L.find("definepars "); d != std::string::npos) {
-      const std::string rest = Trim(L.substr(d + 11));
+      const std::string rest = TrimBlanks(L.substr(d + 11));
       std::string list = rest.ends_with(';') ? rest.substr(0, rest.size() - 1) : rest;
       const char separator = list.find(',') != std::string::npos ? ',' : ' ';
       size_t start = 0;
@@ -191,7 +182,7 @@ int TTovalComponent::ExtractParameters() {
         size_t end = list.find(separator, start);
         if (end == std::string::npos)
           end = list.size();
-        if (const std::string piece = Trim(list.substr(start, end - start)); !piece.empty())
+        if (const std::string piece = TrimBlanks(list.substr(start, end - start)); !piece.empty())
           P.insert(piece);
         start = end + 1;
       }
@@ -221,7 +212,7 @@ int TTovalComponent::ExtractParameters() {
 
   int i = 0;
   for (const std::string& entry : S) {
-    const std::string name = Trim(entry.substr(0, entry.find_first_of("'(=")));
+    const std::string name = TrimBlanks(entry.substr(0, entry.find_first_of("'(=")));
     TTovalComponent* s = EnsureComponent(context, i++, -80, ctStatevar, name);
     P.insert(name);
     const size_t colon = entry.find(':');
@@ -259,7 +250,7 @@ int TTovalComponent::ExtractParameters() {
   if (hooks.ParameterLines && hooks.SetExternDatafile) {
     std::string file;
     if (const int l = IndexOfpar("loaddata", context.ParameterLines); l >= 0) {
-      file = Trim(context.ParameterLines[static_cast<size_t>(l)].substr(8));
+      file = TrimBlanks(context.ParameterLines[static_cast<size_t>(l)].substr(8));
       RemoveAll(file, '\'');
       if (file.ends_with(';'))
         file.pop_back();
