@@ -309,21 +309,27 @@ void TCloud::Select(TZoomCanvas* Canvas) {
   host.SetStatusText("");
 }
 
+// Equation blocks and free text keep a style of their own, built on the first slot's.
+static TCompStyle FreeBlockStyle(const TCompStyle& base, int height, TShapeKind shape, bool swap) {
+  TCompStyle style = base;
+  style.width = 150;
+  style.height = height;
+  style.pencolor = clGreen;
+  style.penwidth = 3;
+  style.penstyle = psSolid;
+  style.brushcolor = clWhite;
+  style.brushstyle = bsSolid;
+  style.Shape = shape;
+  style.ShowSymbol = false;
+  style.ShowText = true;
+  style.SwapTextSymbol = swap;
+  return style;
+}
+
 TModelEquations::TModelEquations(TTovalModel* Owner, int aX, int aY)
     : TTovalComponent(Owner, aX, aY) {
   FTheType = ctModelEquations;
-  FModStyle = Owner->Styles()[0];
-  FModStyle.width = 150;
-  FModStyle.height = 50;
-  FModStyle.pencolor = clGreen;
-  FModStyle.penwidth = 3;
-  FModStyle.penstyle = psSolid;
-  FModStyle.brushcolor = clWhite;
-  FModStyle.brushstyle = bsSolid;
-  FModStyle.Shape = skRectangle;
-  FModStyle.ShowSymbol = false;
-  FModStyle.ShowText = true;
-  FModStyle.SwapTextSymbol = true;
+  FModStyle = FreeBlockStyle(Owner->Styles()[0], 50, skRectangle, true);
   UseOwnStyle(FModStyle);
   FSymbol = Owner->UniqueSymbol("M");
   FText = DefaultText(ctModelEquations);
@@ -331,18 +337,7 @@ TModelEquations::TModelEquations(TTovalModel* Owner, int aX, int aY)
 
 TTextOnly::TTextOnly(TTovalModel* Owner, int aX, int aY) : TTovalComponent(Owner, aX, aY) {
   FTheType = ctTextOnly;
-  FModStyle = Owner->Styles()[0];
-  FModStyle.width = 150;
-  FModStyle.height = 17;
-  FModStyle.pencolor = clGreen;
-  FModStyle.penwidth = 3;
-  FModStyle.penstyle = psSolid;
-  FModStyle.brushcolor = clWhite;
-  FModStyle.brushstyle = bsSolid;
-  FModStyle.Shape = skNone;
-  FModStyle.ShowSymbol = false;
-  FModStyle.ShowText = true;
-  FModStyle.SwapTextSymbol = false;
+  FModStyle = FreeBlockStyle(Owner->Styles()[0], 17, skNone, false);
   UseOwnStyle(FModStyle);
   FSymbol = Owner->UniqueSymbol("Q");
   FText = DefaultText(ctTextOnly);

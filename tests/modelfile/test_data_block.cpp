@@ -1,4 +1,5 @@
 #include "modelfile/data_block.h"
+#include "modelfile/temp_folder.h"
 
 #include "modelfile/grid_text.h"
 #include "modelfile/text_file.h"
@@ -16,25 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using TLines = std::vector<std::string>;
-
-class TTempFolder {
-public:
-  TTempFolder() {
-    std::random_device random;
-    Path = fs::temp_directory_path() /
-           ("skizza-data-" + std::to_string(random()) + "-" + std::to_string(random()));
-    fs::create_directories(Path);
-  }
-  ~TTempFolder() {
-    std::error_code ec;
-    fs::remove_all(Path, ec);
-  }
-  fs::path Path;
-};
-
-std::string Data(const std::string& name) {
-  return std::string(SKIZZA_TEST_DATA) + "/modelfile/" + name;
-}
 
 TTextGrid Table(const std::string& tabText) {
   TTextGrid grid;

@@ -1,4 +1,5 @@
 #include "modelfile/grid_text.h"
+#include "modelfile/temp_folder.h"
 
 #include "modelfile/text_file.h"
 
@@ -12,25 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class TTempFolder {
-public:
-  TTempFolder() {
-    std::random_device random;
-    Path = fs::temp_directory_path() /
-           ("skizza-grid-" + std::to_string(random()) + "-" + std::to_string(random()));
-    fs::create_directories(Path);
-  }
-  ~TTempFolder() {
-    std::error_code ec;
-    fs::remove_all(Path, ec);
-  }
-  fs::path Path;
-};
-
-std::string Data(const std::string& name) {
-  return std::string(SKIZZA_TEST_DATA) + "/modelfile/" + name;
-}
 
 // The cells the counts cover, rows joined by "|" and cells by ",".
 std::string Cells(const TTextGrid& grid) {

@@ -1,4 +1,5 @@
 #include "modelfile/text_file.h"
+#include "modelfile/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,25 +14,6 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 namespace {
-
-class TTempFolder {
-public:
-  TTempFolder() {
-    std::random_device random;
-    Path = fs::temp_directory_path() /
-           ("skizza-text-" + std::to_string(random()) + "-" + std::to_string(random()));
-    fs::create_directories(Path);
-  }
-  ~TTempFolder() {
-    std::error_code ec;
-    fs::remove_all(Path, ec);
-  }
-  fs::path Path;
-};
-
-std::string Data(const std::string& name) {
-  return std::string(SKIZZA_TEST_DATA) + "/modelfile/" + name;
-}
 
 void WriteBytes(const fs::path& file, const std::string& bytes) {
   std::FILE* f = std::fopen(file.c_str(), "wb");
