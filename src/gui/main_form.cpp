@@ -4,6 +4,7 @@
 #include "gui/memo_longstrings.h"
 #include "gui/paint_box.h"
 #include "gui/tool_buttons.h"
+#include "modelfile/compile.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
 #include "scheme/extend_scheme.h"
@@ -332,7 +333,11 @@ bool TMainForm::SaveModel() {
         .toStdString();
   };
   try {
-    doc.SchemeLines = SchemeSectionLines(doc);
+    // The file must say what the drawing says, so the scheme is compiled into its texts first.
+    if (doc.Model().Count() > 0)
+      CompileModel(doc);
+    else
+      doc.SchemeLines = SchemeSectionLines(doc);
     saveinifile(doc, doc.ModelFileName, hooks);
   } catch (const std::exception& e) {
     QMessageBox::critical(this, "skizza", QString::fromStdString(e.what()));

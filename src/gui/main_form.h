@@ -170,7 +170,6 @@ private:
   void PlaceCloudsAtOpenEnds(TTovalComponent* flow);
   void DragSelection(int SX, int SY);
   void GrabAt(TTovalComponent* Item, int SX, int SY);
-  TTovalComponent* AddCloud(int x, int y);
 
   std::unique_ptr<TModelDocument> FDocument;
   std::vector<TTool> FTools;

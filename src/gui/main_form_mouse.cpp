@@ -213,22 +213,19 @@ void TMainForm::ThePaintBoxMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers
   }
 }
 
-// A flow always ends on a component or a cloud at both ends.
+// A flow always ends on a component or a cloud at both ends. The clouds join the step that
+// selected the flow, so one undo takes them away together.
 void TMainForm::PlaceCloudsAtOpenEnds(TTovalComponent* flow) {
   TTovalModel& model = TovalModel();
+  auto cloud = [&](int x, int y, bool atStart) {
+    TTovalComponent* c = model.AddAt(x - 30, y - 15, ctCloud);
+    model.Connect(flow, c, atStart);
+    model.SaveUndo(c, uaCreated, 0);
+  };
   if (!flow->From())
-    model.Connect(flow, AddCloud(flow->FromX() - 30, flow->FromY() - 15), true);
+    cloud(flow->FromX(), flow->FromY(), true);
   if (!flow->aTo())
-    model.Connect(flow, AddCloud(flow->X() - 30, flow->Y() - 15), false);
-}
-
-// At a scheme position, which a round trip through the zoom would miss by a unit.
-TTovalComponent* TMainForm::AddCloud(int x, int y) {
-  TZoomCanvas& zoom = ZoomCanvas();
-  TTovalComponent* cloud = TovalModel().AddComponent(zoom.X2Scrn(x), zoom.Y2Scrn(y), ctCloud);
-  cloud->SetX(x);
-  cloud->SetY(y);
-  return cloud;
+    cloud(flow->X(), flow->Y(), false);
 }
 
 void TMainForm::ThePaintBoxDblClick() {

@@ -46,6 +46,9 @@ public:
 
   int NextID() const;
   TTovalComponent* AddComponent(int SX, int SY, TComptype aType);
+  // At a scheme position and not recorded for undo: the caller records it once it is wired, so
+  // that undoing and redoing restore its connections too.
+  TTovalComponent* AddAt(int aX, int aY, TComptype aType);
   int IndexOf(const std::string& ASymbol) const;
   TTovalComponent* FindComponent(const std::string& ASymbol) const;
   TTovalComponent* FindComponentByID(int AID) const;
@@ -151,7 +154,6 @@ private:
 
   std::unique_ptr<TTovalComponent> CreateComponent(TComptype aType, int aX, int aY);
   TTovalComponent* Append(std::unique_ptr<TTovalComponent> comp);
-  TTovalComponent* AddAt(int aX, int aY, TComptype aType);
   // Steps of DeleteComp after the undo record.
   void RemoveComp(TTovalComponent* AComp);
   void RenumberFrom(size_t index);

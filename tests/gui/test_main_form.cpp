@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextEdit>
 
 Q_DECLARE_METATYPE(TComptype)
@@ -112,6 +113,23 @@ private slots:
     QVERIFY(!form->Trainbtn->isEnabled());
   }
 
+  void oneUndoTakesBothCloudsAndRedoRewiresThem() {
+    Tool(*form, "FlowBtn");
+    Drag(*form, {100, 200}, {300, 200});
+    model().Undo(false);
+    QCOMPARE(model().Count(), 1);
+    TTovalComponent* flow = model().Components(0);
+    QVERIFY(!flow->From() && !flow->aTo());
+    model().Undo(true);
+    QCOMPARE(model().Count(), 3);
+    QVERIFY(flow->From() && flow->aTo());
+    QCOMPARE(flow->From()->TheType(), ctCloud);
+    QCOMPARE(flow->aTo()->TheType(), ctCloud);
+    model().Undo(false);
+    model().Undo(false);
+    QCOMPARE(model().Count(), 0);
+  }
+
   void flowReleasedOnAStateVariableFillsIt() {
     Tool(*form, "StatevarBtn");
     Click(*form, {300, 180});
@@ -136,6 +154,29 @@ private slots:
     QCOMPARE(flow->aTo()->TheType(), ctStatevar);
     QCOMPARE(model().Count(), 3);
     QCOMPARE(model().Selected(), flow->aTo());
+  }
+
+  void doubleClickOnACloudOrFreeTextSelectsIt() {
+    Tool(*form, "FlowBtn");
+    Drag(*form, {100, 200}, {300, 200});
+    Tool(*form, "TextonlyButton");
+    Click(*form, {400, 400});
+    Click(*form, {700, 500});
+    TTovalComponent* cloud = model().Components(0)->aTo();
+    TTovalComponent* text = model().Components(3);
+    for (TTovalComponent* c : {cloud, text}) {
+      // As the platform delivers it: a click, then the double click and its release.
+      const QPoint at(c->X() + 3, c->Y() + 3);
+      Click(*form, at);
+      QTest::mouseDClick(Surface(*form), Qt::LeftButton, {}, at);
+      QTest::mouseRelease(Surface(*form), Qt::LeftButton, {}, at);
+      QCOMPARE(model().Selected(), c);
+      QVERIFY(!QApplication::activeModalWidget());
+      QVERIFY(!model().Dragging());
+    }
+    // The flag of the double click is spent: the next click selects again.
+    Click(*form, {700, 500});
+    QVERIFY(!model().Selected());
   }
 
   void shiftClickAddsAndAPlainClickOnEmptySurfaceEmpties() {
@@ -365,6 +406,25 @@ private slots:
     QVERIFY(form->isVisible());
     AnswerNextMessage(QMessageBox::No);
     QVERIFY(form->close());
+  }
+
+  void yesOnCloseSavesTheCompiledScheme() {
+    QTemporaryDir folder;
+    const std::string file = folder.filePath("grow.ini").toStdString();
+    form->Document().ThePath = folder.path().toStdString();
+    form->Document().ModelFileName = file;
+    Tool(*form, "StatevarBtn");
+    Click(*form, {200, 150});
+    const std::string symbol = model().Components(0)->Symbol();
+    AnswerNextMessage(QMessageBox::Yes);
+    QVERIFY(form->close());
+    QCOMPARE(form->Document().OKstr, std::string("OK"));
+    QFile saved(QString::fromStdString(file));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(saved.readAll());
+    // The commands hold the state variable's initial value, which only compiling writes.
+    const QString commands = text.section("%scheme", 0, 0).section("%commands", 1);
+    QVERIFY2(commands.contains(QString::fromStdString(symbol) + " = 0.01;"), qPrintable(text));
   }
 };
 
