@@ -140,18 +140,18 @@ void TTovalComponent::Assign(const TTovalComponent& source) {
     // Only the connecting kinds are attached to anything.
     FFrom = nullptr;
     FTo = nullptr;
-    return;
-  }
-  if (FFromX == NoCoord) {
+  } else if (FFromX == NoCoord) {
     FFromX = FX;
     FFromY = FY;
   }
+  GeometryChanged();
 }
 
 void TTovalComponent::ReverseConnection() {
   std::swap(FX, FFromX);
   std::swap(FY, FFromY);
   std::swap(FFrom, FTo);
+  GeometryChanged();
 }
 
 void TTovalComponent::Select(TZoomCanvas*) {
@@ -274,6 +274,7 @@ void TConnector::SetHelpOffsets(int fromHelpXOff, int fromHelpYOff, int helpXOff
   FFromHelpYOff = fromHelpYOff;
   FHelpXOff = helpXOff;
   FHelpYOff = helpYOff;
+  GeometryChanged();
 }
 
 void TConnector::Assign(const TTovalComponent& source) {

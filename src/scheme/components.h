@@ -265,7 +265,6 @@ public:
 
   void Draw(TZoomCanvas& Canvas) override;
   bool HasPoint(int aX, int aY) const override;
-  void ReverseConnection() override;
   // The valve (a locomotive for trains) at P, upright when Vertical.
   virtual void DrawValve(TZoomCanvas& Canvas, TPoint P, bool Vertical);
 

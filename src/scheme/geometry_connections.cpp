@@ -151,14 +151,25 @@ void PlaceValves(TTovalModel& model) {
       PlaceValve(static_cast<TFlow&>(*c));
 }
 
+// A connector's end on a valve moves with the valve, and its other end turns to face it; a
+// few rounds settle both, so a later update finds nothing left to move.
 void ReachMovedValves(TTovalModel& model, TCloudAwareConnect& connect) {
   for (const auto& c : model.ComponentList()) {
     if (c->TheType() != ctConnector)
       continue;
-    if (c->From() && IsFlowKind(c->From()))
-      connect(c.get(), c->From(), true);
-    if (c->aTo() && IsFlowKind(c->aTo()))
-      connect(c.get(), c->aTo(), false);
+    const bool fromFlow = c->From() && IsFlowKind(c->From());
+    const bool toFlow = c->aTo() && IsFlowKind(c->aTo());
+    if (!fromFlow && !toFlow)
+      continue;
+    for (int round = 0; round < 3; ++round) {
+      const TRect before{c->FromX(), c->FromY(), c->X(), c->Y()};
+      if (c->From())
+        connect(c.get(), c->From(), true);
+      if (c->aTo())
+        connect(c.get(), c->aTo(), false);
+      if (before == TRect{c->FromX(), c->FromY(), c->X(), c->Y()})
+        break;
+    }
   }
 }
 

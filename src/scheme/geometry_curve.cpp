@@ -45,11 +45,6 @@ bool TFlow::IsVerticalValve() const {
   return b >= 20;
 }
 
-void TFlow::ReverseConnection() {
-  TTovalComponent::ReverseConnection();
-  GeometryChanged();
-}
-
 int TConnector::FromHelpX() const {
   if (FFromHelpXOff != NoCoord)
     return geometry::Add(FFromX, FFromHelpXOff);
@@ -98,5 +93,4 @@ void TConnector::SetDefaultCurve(bool Value) {
   if (!Value)
     return;
   SetHelpOffsets(NoCoord, NoCoord, NoCoord, NoCoord);
-  GeometryChanged();
 }

@@ -84,6 +84,24 @@ TEST_F(GeometryTest, ConnectorIsHitOnItsLegsAndHelpPoints) {
     EXPECT_EQ(c->HasPoint(k.x, k.y), k.hit) << k.x << "," << k.y;
 }
 
+// The hit index must hear of every change of shape, however it is made.
+TEST_F(GeometryTest, ConnectorIsFoundAfterItsCurveIsCopiedOrTurned) {
+  auto* c = static_cast<TConnector*>(Add(ctConnector, 100, 100));
+  c->SetX(300);
+  c->SetY(100);
+  // Legs at y = 65 bulging up, at y = 135 once turned round.
+  ASSERT_EQ(model.GetXY(200, 65, nullptr), c);
+  TConnector bent(&model, 100, 100);
+  bent.SetX(300);
+  bent.SetY(100);
+  bent.SetHelpOffsets(100, 300, -100, 300);
+  c->Assign(bent);
+  EXPECT_EQ(model.GetXY(200, 400, nullptr), c);
+  c->ReverseConnection();
+  EXPECT_EQ(model.GetXY(200, 400, nullptr), nullptr);
+  EXPECT_EQ(model.GetXY(200, 135, nullptr), c);
+}
+
 TEST_F(GeometryTest, GetXYPrefersTheNearestPositionAndSkipsTheNeglected) {
   TTovalComponent* a = Add(ctStatevar, 100, 100);
   TTovalComponent* b = Add(ctStatevar, 120, 110);
@@ -132,7 +150,14 @@ TEST_F(GeometryTest, GetXYAgreesWithTheDefinitionWhileTheSchemeChanges) {
     }
     model.DeleteComp(model.Components(round), false);
     Add(ctStatevar, pos(rng), pos(rng));
-    static_cast<TConnector*>(model.CompsOfType(ctConnector)[0])->SetHelpX(pos(rng));
+    auto* connector = static_cast<TConnector*>(model.CompsOfType(ctConnector)[0]);
+    connector->SetHelpX(pos(rng));
+    // Turning a connector round or resetting its curve moves what can be hit, too.
+    static_cast<TConnector*>(model.CompsOfType(ctConnector)[round % 3])->ReverseConnection();
+    TConnector copy(&model, 0, 0);
+    copy.SetFromHelpX(pos(rng));
+    copy.SetHelpY(pos(rng));
+    connector->Assign(copy);
     model.Draw(canvas);
     model.UpdateConnections();
   }
@@ -164,6 +189,34 @@ TEST_F(GeometryTest, CheckConnectAttachesOpenEndsNearComponents) {
   d->CheckConnect();
   EXPECT_EQ(d->aTo(), nullptr);
   (void)p;
+}
+
+// One update leaves every end where the next update puts it, with connectors to, from and
+// between valves, in every direction.
+TEST_F(GeometryTest, OneUpdateSettlesEveryEnd) {
+  TTovalComponent* x = Add(ctStatevar, 0, 0);
+  TTovalComponent* y = Add(ctStatevar, 300, 0);
+  TTovalComponent* z = Add(ctStatevar, 300, 260);
+  TTovalComponent* f = Flow(x, y);
+  TTovalComponent* g = Flow(y, z);
+  TTovalComponent* v = Add(ctAuxilvar, 40, 180);
+  const std::pair<TTovalComponent*, TTovalComponent*> links[] = {
+      {y, f}, {x, g}, {f, v}, {g, v}, {f, g}, {v, f}};
+  for (auto [from, to] : links) {
+    TTovalComponent* c = Add(ctConnector, from->X(), from->Y());
+    model.Connect(c, from, true);
+    model.Connect(c, to, false);
+  }
+  auto ends = [this] {
+    std::vector<int> e;
+    for (const auto& c : model.ComponentList())
+      e.insert(e.end(), {c->FromX(), c->FromY(), c->X(), c->Y()});
+    return e;
+  };
+  model.UpdateConnections();
+  const std::vector<int> once = ends();
+  model.UpdateConnections();
+  EXPECT_EQ(ends(), once);
 }
 
 TEST_F(GeometryTest, ParallelFlowsArePulledApart) {

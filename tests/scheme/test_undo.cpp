@@ -7,12 +7,8 @@ namespace {
 
 class Undo : public SchemeTest {
 public:
-  // Undo re-attaches the ends of connections, and an end may move a pixel on the second pass,
-  // once the valves it points at have settled; compare schemes whose ends are settled.
-  void Settle() {
-    model.UpdateConnections();
-    model.UpdateConnections();
-  }
+  // Undo re-attaches the ends of connections; compare schemes whose ends are attached.
+  void Settle() { model.UpdateConnections(); }
 };
 
 TEST_F(Undo, AddingAndSelectingAreTwoSteps) {
