@@ -1,19 +1,19 @@
 #include "gui/zoom_text.h"
 
+#include "expr/text_trim.h"
+
 #include <charconv>
+#include <cmath>
 
 std::optional<double> ZoomFactorOfText(const std::string& text) {
-  std::string number = text.substr(0, text.find('%'));
-  const char* blanks = " \t\r\n";
-  size_t first = number.find_first_not_of(blanks);
-  if (first == std::string::npos)
-    return std::nullopt;
-  number = number.substr(first, number.find_last_not_of(blanks) - first + 1);
-  if (number.front() == '+')
+  std::string number = TrimBlanks(text.substr(0, text.find('%')));
+  if (!number.empty() && number.front() == '+')
     number.erase(0, 1);
   double value = 0;
   auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (error != std::errc() || end != number.data() + number.size())
+  // "nan" and "inf" read as numbers but zoom to nothing a user could mean.
+  if (number.empty() || error != std::errc() || end != number.data() + number.size() ||
+      !std::isfinite(value))
     return std::nullopt;
   return value / 100;
 }

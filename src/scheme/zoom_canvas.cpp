@@ -1,12 +1,16 @@
 #include "scheme/zoom_canvas.h"
 
+#include "scheme/geometry_math.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Ties go to the even neighbour, as everywhere in the scheme's arithmetic.
+// Ties go to the even neighbour, as everywhere in the scheme's arithmetic; far-off points
+// saturate instead of overflowing.
 int RoundEven(double AValue) {
-  return static_cast<int>(std::nearbyint(AValue));
+  return geometry::Round(AValue);
 }
 
 } // namespace
@@ -26,7 +30,9 @@ void TZoomCanvas::SetCanvas(TCanvas* ACanvas) {
 }
 
 void TZoomCanvas::SetZoomfactor(double AValue) {
-  FZoomfactor = AValue < 0.1 ? 0.1 : AValue;
+  if (!std::isfinite(AValue))
+    return;
+  FZoomfactor = std::clamp(AValue, MinZoomfactor, MaxZoomfactor);
 }
 
 int TZoomCanvas::X2Scrn(int X) const {

@@ -15,7 +15,10 @@ public:
   void SetCanvas(TCanvas* ACanvas);
 
   double Zoomfactor() const { return FZoomfactor; }
-  // Stored as at least 0.1.
+  // Stored between 0.1 and 100, so that the 2000 units of the drawing area stay a size a
+  // window can have; a factor that is not a number leaves the zoom as it was.
+  static constexpr double MinZoomfactor = 0.1;
+  static constexpr double MaxZoomfactor = 100;
   void SetZoomfactor(double AValue);
 
   // Subtracted from the scaled coordinates: the scheme point drawn at the canvas origin.

@@ -324,6 +324,8 @@ private slots:
     QTest::newRow("word") << "big" << -1.0;
     QTest::newRow("empty") << "%" << -1.0;
     QTest::newRow("trailing junk") << "15x0" << -1.0;
+    QTest::newRow("not a number") << "nan%" << -1.0;
+    QTest::newRow("infinite") << "inf" << -1.0;
   }
   void zoomTextIsRead() {
     QFETCH(QString, text);
@@ -338,6 +340,10 @@ private slots:
     QCOMPARE(Surface(*form)->width(), 3000);
     form->ZoomCombo->setEditText("huge");
     QCOMPARE(form->ZoomCanvas().Zoomfactor(), 1.5);
+    // A factor beyond reason is held at the largest zoom rather than overflowing the surface.
+    form->ZoomCombo->setEditText("1e300 %");
+    QCOMPARE(Surface(*form)->width(), 200000);
+    form->ZoomCombo->setEditText("150%");
     form->resize(900, 700);
     QCOMPARE(form->ZoomCanvas().Zoomfactor(), 1.5);
   }

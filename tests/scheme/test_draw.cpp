@@ -4,6 +4,8 @@
 #include "scheme/scheme_picture.h"
 #include "scheme_fixture.h"
 
+#include <climits>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -67,10 +69,18 @@ TEST_F(DrawTest, ZoomScalesPositionsAndPenWidth) {
   EXPECT_EQ(rects[0].Pen.Color, clBlue);
 }
 
-TEST_F(DrawTest, ZoomFactorHasAFloorAndClearResetsIt) {
-  model.ZoomCanvas().SetZoomfactor(0.05);
-  EXPECT_DOUBLE_EQ(model.ZoomCanvas().Zoomfactor(), 0.1);
-  model.ZoomCanvas().SetZoomfactor(3);
+TEST_F(DrawTest, ZoomFactorIsBoundedAndClearResetsIt) {
+  TZoomCanvas& zoom = model.ZoomCanvas();
+  zoom.SetZoomfactor(0.05);
+  EXPECT_DOUBLE_EQ(zoom.Zoomfactor(), 0.1);
+  zoom.SetZoomfactor(1e300);
+  EXPECT_DOUBLE_EQ(zoom.Zoomfactor(), 100);
+  zoom.SetZoomfactor(std::nan(""));
+  EXPECT_DOUBLE_EQ(zoom.Zoomfactor(), 100);
+  // Points far off the drawing area saturate instead of overflowing.
+  EXPECT_EQ(zoom.X2Scrn(2'000'000'000), INT_MAX);
+  EXPECT_EQ(zoom.Y2Scrn(-2'000'000'000), INT_MIN);
+  zoom.SetZoomfactor(3);
   model.Clear();
   EXPECT_DOUBLE_EQ(model.ZoomCanvas().Zoomfactor(), 1);
 }
