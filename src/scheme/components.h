@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 class TTovalModel;
 class TZoomCanvas;
@@ -56,6 +57,13 @@ public:
   void SetTheUnit(const std::string& Value) { FUnit = Value; }
   const std::string& SyntaxError() const { return FSyntaxError; }
   void SetSyntaxError(const std::string& Value) { FSyntaxError = Value; }
+  // Reading a scheme stores without the setters' upkeep: nothing is checked or drawn yet, and
+  // the upkeep would walk the whole scheme for every component read.
+  void ReadSymbol(const std::string& Value) { StoreSymbol(Value); }
+  void ReadExpression(std::string Value) {
+    FExpression = std::move(Value);
+    FSyntaxError.clear();
+  }
 
   TDragKind DragKind() const { return FDragKind; }
   void SetDragKind(TDragKind Value) { FDragKind = Value; }

@@ -149,7 +149,7 @@ private:
     else if (key == "to ")
       ConnectTo(c, value, false);
     else if (key == "exp")
-      StoreExpression(c, value);
+      c.ReadExpression(std::string(Trimmed(value)));
     else if (key == "ex2")
       c.SetExpression2(std::string(value));
     else if (key == "row")
@@ -199,29 +199,9 @@ private:
       f.SetVertValve(Value(line) == "True");
   }
 
-  static void StoreExpression(TTovalComponent& c, std::string_view value);
-
   const TLines& FLines;
   std::unordered_map<std::string_view, size_t> FFirstSymbolLine;
 };
-
-// Stores without the setters' upkeep. While a scheme is read nothing is checked or drawn yet, so
-// that upkeep has nothing to do; it would only walk the whole scheme for every component.
-struct TQuietStore : TTovalComponent {
-  static void Symbol(TTovalComponent& c, const std::string& value) {
-    void (TTovalComponent::*store)(const std::string&) = &TQuietStore::StoreSymbol;
-    (c.*store)(value);
-  }
-  static void Expression(TTovalComponent& c, std::string_view value) {
-    std::string TTovalComponent::*expression = &TQuietStore::FExpression;
-    c.*expression = std::string(Trimmed(value));
-    c.SetSyntaxError("");
-  }
-};
-
-void TSchemeReader::StoreExpression(TTovalComponent& c, std::string_view value) {
-  TQuietStore::Expression(c, value);
-}
 
 // First pass: the description, the data source and the matrix switch.
 TSchemeSettings ReadSettings(TTovalModel& model, const TLines& AList) {
@@ -260,7 +240,7 @@ void CreateComponents(TTovalModel& model, const TLines& AList) {
       continue;
     }
     if (current && Key(line) == "sym")
-      TQuietStore::Symbol(*current, std::string(Value(line)));
+      current->ReadSymbol(std::string(Value(line)));
   }
 }
 
