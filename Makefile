@@ -22,7 +22,7 @@ test: setup
 
 bench: setup
 	@cmake -S . -B build/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DSKIZZA_TESTS=OFF \
-	  -DSKIZZA_GUI=OFF -DSKIZZA_BENCH=ON >/dev/null
+	  -DSKIZZA_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bin/*_bench; do echo "== $$b"; $$b || exit 1; done
 

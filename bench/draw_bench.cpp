@@ -4,38 +4,13 @@
 #include "scheme/canvas.h"
 #include "scheme/components.h"
 #include "scheme/model.h"
+#include "scheme_grid.h"
 
 #include <benchmark/benchmark.h>
 
 #include <random>
 
 namespace {
-
-constexpr int Columns = 50;
-constexpr int Spacing = 150;
-
-// Cells of four: a state variable, the flow to the next one in its row, an auxiliary variable
-// and a connector from it to the flow.
-void Fill(TTovalModel& model, int n) {
-  TTovalComponent* previous = nullptr;
-  for (int cell = 0; cell * 4 < n; ++cell) {
-    int x = (cell % Columns) * Spacing + 20;
-    int y = (cell / Columns) * Spacing + 60;
-    TTovalComponent* s = model.AddComponent(x, y, ctStatevar);
-    if (cell % Columns == 0)
-      previous = nullptr;
-    TTovalComponent* f = model.AddComponent(x - 90, y + 20, ctFlow);
-    if (previous)
-      model.Connect(f, previous, true);
-    model.Connect(f, s, false);
-    TTovalComponent* v = model.AddComponent(x - 80, y - 50, ctAuxilvar);
-    TTovalComponent* c = model.AddComponent(x - 60, y - 10, ctConnector);
-    model.Connect(c, v, true);
-    model.Connect(c, f, false);
-    previous = s;
-  }
-  model.UpdateConnections();
-}
 
 // Draws nothing; measures text as the picture writers without a font engine do.
 class TNullCanvas : public TCanvas {

@@ -247,9 +247,9 @@ TLines GetMemoStrings(const TLines& MemoLines) {
     if (const int q = PosAssignment(line); q > 0) {
       size_t p = static_cast<size_t>(q - 1);
       if (p + 1 < line.size() && line[p + 1] != ' ')
-        line.insert(p + 1, " ");
+        line.insert(p + 1, 1, ' ');
       if (p > 0 && line[p - 1] != ' ')
-        line.insert(p, " ");
+        line.insert(p, 1, ' ');
     }
     strings.push_back(std::move(line));
   }

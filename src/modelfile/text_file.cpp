@@ -41,7 +41,10 @@ bool IsContinuation(unsigned char c) {
 }
 
 std::string Quoted(const fs::path& fileName) {
-  return "\"" + fileName.string() + "\"";
+  std::string quoted(1, '"');
+  quoted += fileName.string();
+  quoted += '"';
+  return quoted;
 }
 
 std::string SystemReason(int error) {
@@ -62,7 +65,10 @@ fs::path TemporarySibling(const fs::path& target, int attempt) {
   stamp += static_cast<unsigned long long>(attempt);
   char suffix[32];
   std::snprintf(suffix, sizeof suffix, ".%012llx.part", stamp & 0xFFFFFFFFFFFFull);
-  return target.parent_path() / ("." + target.filename().string() + suffix);
+  std::string name(1, '.');
+  name += target.filename().string();
+  name += suffix;
+  return target.parent_path() / name;
 }
 
 // Creates a new file exclusively, so that no other file is ever overwritten by accident.
