@@ -21,7 +21,8 @@ bool HasDisplay() {
 }
 
 // A toolbox that stops the editor still gets its hand-back file: the signal only wakes the
-// event loop, which then ends the way a closed window does.
+// event loop, which then ends the run as the hand-over does. The signals are caught before
+// anything else, and one that comes before the loop runs waits in the pipe.
 int SignalPipe[2] = {-1, -1};
 
 void OnSignal(int) {
@@ -29,17 +30,23 @@ void OnSignal(int) {
   [[maybe_unused]] ssize_t n = ::write(SignalPipe[0], &byte, 1);
 }
 
-void EndOnSignals(QApplication& app) {
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, SignalPipe) != 0)
+void CatchEndSignals() {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, SignalPipe) != 0)
     return;
-  auto* notifier = new QSocketNotifier(SignalPipe[1], QSocketNotifier::Read, &app);
-  QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
-    char byte;
-    [[maybe_unused]] ssize_t n = ::read(SignalPipe[1], &byte, 1);
-    QApplication::quit();
-  });
   for (int s : {SIGTERM, SIGINT, SIGHUP})
     std::signal(s, OnSignal);
+}
+
+void EndOnSignals(QApplication& app, TProgramStart& start) {
+  if (SignalPipe[1] < 0)
+    return;
+  auto* notifier = new QSocketNotifier(SignalPipe[1], QSocketNotifier::Read, &app);
+  QObject::connect(notifier, &QSocketNotifier::activated, &app, [&start, notifier] {
+    char byte;
+    [[maybe_unused]] ssize_t n = ::read(SignalPipe[1], &byte, 1);
+    notifier->setEnabled(false);
+    start.EndOnRequest();
+  });
 }
 } // namespace
 
@@ -49,10 +56,11 @@ int main(int argc, char** argv) {
                          "Start skizza from a graphical session.\n");
     return 1;
   }
+  CatchEndSignals();
   QApplication app(argc, argv);
-  EndOnSignals(app);
   std::vector<std::string> args(argv + 1, argv + argc);
   TProgramStart start(args, QCoreApplication::applicationDirPath().toStdString());
+  EndOnSignals(app, start);
   start.MainForm().show();
   const int result = app.exec();
   start.WriteHandbackFile();

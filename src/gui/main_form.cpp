@@ -348,17 +348,15 @@ bool TMainForm::SaveModel() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (FCloseWithoutQuestion) {
-    event->accept();
-    return;
-  }
-  auto answer =
-      QMessageBox::question(this, "Confirm", "Do you want to save changes to the current model?",
-                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-  // A save that failed or was cancelled keeps the window, so no drawing is lost.
-  if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !SaveModel())) {
-    event->ignore();
-    return;
+  if (!FCloseWithoutQuestion) {
+    auto answer =
+        QMessageBox::question(this, "Confirm", "Do you want to save changes to the current model?",
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    // A save that failed or was cancelled keeps the window, so no drawing is lost.
+    if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !SaveModel())) {
+      event->ignore();
+      return;
+    }
   }
   if (FHelpWindow)
     FHelpWindow->close();

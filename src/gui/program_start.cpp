@@ -40,6 +40,13 @@ void TProgramStart::LoadModel() {
     doc.ModelFileName = FCommandLine.ModelFileName;
 }
 
+void TProgramStart::EndOnRequest() {
+  FMainForm->CloseWithoutQuestion();
+  WriteHandbackFile();
+  // quit() would close every window through its close handler, which asks to save first.
+  QCoreApplication::exit(0);
+}
+
 void TProgramStart::WriteHandbackFile() {
   if (FHandedBack)
     return;

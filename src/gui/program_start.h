@@ -20,6 +20,9 @@ public:
 
   TMainForm& MainForm() const { return *FMainForm; }
   const TCommandLine& CommandLine() const { return FCommandLine; }
+  // The toolbox or the system asked the program to end: it ends as the hand-over does, without
+  // the save question that nobody would be there to answer, and the hand-back file is written.
+  void EndOnRequest();
   // The outcome, the model folder and the model file's name, once only; a file that cannot be
   // written is reported to the user.
   void WriteHandbackFile();

@@ -41,6 +41,32 @@ private slots:
     QCOMPARE(ReadLines(handback), (QStringList{"Cancel", dir.path(), "", ""}));
   }
 
+  // A toolbox that stops the editor must not find it waiting for an answer to the save question.
+  void endingOnRequestAsksNothingAndHandsBack() {
+    QTemporaryDir dir;
+    const QString handback = dir.filePath("handback.txt");
+    TProgramStart start(Args({"skizza", dir.path(), "new", handback}), dir.path().toStdString());
+    TMainForm& form = start.MainForm();
+    form.show();
+    form.TovalModel().AddComponent(100, 100, ctStatevar);
+    bool asked = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&asked] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        asked = true;
+        box->close();
+      }
+      QCoreApplication::exit(1);
+    });
+    guard.start(20000);
+    QTimer::singleShot(0, [&start] { start.EndOnRequest(); });
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!asked);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(ReadLines(handback).value(0), QString("Cancel"));
+  }
+
   void handBackIsWrittenAtTheEndEvenWithoutAClose() {
     QTemporaryDir dir;
     {
