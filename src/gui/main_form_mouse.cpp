@@ -262,7 +262,9 @@ void TMainForm::SurfaceKey(QKeyEvent* event, bool& handled) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && (watched == ScrollBox1 || watched == ThePaintBox)) {
+  // Keys that an in-place editor leaves alone travel on to the surface; they are not meant for it.
+  if (event->type() == QEvent::KeyPress && (watched == ScrollBox1 || watched == ThePaintBox) &&
+      !SymbolEdit->hasFocus() && !TextEdit->hasFocus()) {
     bool handled = false;
     SurfaceKey(static_cast<QKeyEvent*>(event), handled);
     if (handled)

@@ -303,6 +303,28 @@ private slots:
     QCOMPARE(model().Count(), 1);
   }
 
+  // Keys the in-place editor leaves alone reach the surface, but act only from the surface.
+  void keysPassedOnByAnInPlaceEditorDoNothing() {
+    Tool(*form, "AuxvarBtn");
+    Click(*form, {100, 100});
+    Paint(*form);
+    const TRect r = model().Components(0)->SymbolRect();
+    Click(*form, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    QVERIFY(form->SymbolEdit->isVisible());
+    form->SymbolEdit->setFocus();
+    bool asked = false;
+    QTimer::singleShot(0, [&asked] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        asked = true;
+        box->close();
+      }
+    });
+    QTest::keyClick(form->SymbolEdit, Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(form->SymbolEdit, Qt::Key_F5);
+    QVERIFY(!asked);
+    QCOMPARE(model().Count(), 1);
+  }
+
   void hintShowsTheComponentWithBarsReplaced() {
     Tool(*form, "AuxvarBtn");
     Click(*form, {100, 100});
