@@ -133,6 +133,8 @@ QToolButton* TMainForm::AddTool(const char* name, const QString& hint, QAction* 
   b->setFixedSize(40, 37);
   b->setIconSize(QSize(31, 31));
   b->setIcon(adds ? ToolIcon(kind) : SelectToolIcon());
+  if (item)
+    item->setIcon(b->icon());
   b->setAutoRaise(true);
   if (onToolBar)
     ToolBar1->addWidget(b);
