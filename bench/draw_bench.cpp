@@ -30,7 +30,7 @@ public:
 
 void BM_UpdateConnections(benchmark::State& state) {
   TTovalModel model;
-  Fill(model, static_cast<int>(state.range(0)));
+  FillGrid(model, static_cast<int>(state.range(0)));
   for (auto _ : state)
     model.UpdateConnections();
 }
@@ -38,7 +38,7 @@ BENCHMARK(BM_UpdateConnections)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillise
 
 void BM_DrawVisibleView(benchmark::State& state) {
   TTovalModel model;
-  Fill(model, static_cast<int>(state.range(0)));
+  FillGrid(model, static_cast<int>(state.range(0)));
   TNullCanvas canvas;
   for (auto _ : state)
     model.Draw(canvas, TRect{0, 0, 1000, 800});
@@ -47,7 +47,7 @@ BENCHMARK(BM_DrawVisibleView)->Arg(1000)->Arg(10000)->Unit(benchmark::kMilliseco
 
 void BM_GetXY(benchmark::State& state) {
   TTovalModel model;
-  Fill(model, static_cast<int>(state.range(0)));
+  FillGrid(model, static_cast<int>(state.range(0)));
   TNullCanvas canvas;
   model.Draw(canvas);
   std::mt19937 rng(1);
@@ -60,7 +60,7 @@ BENCHMARK(BM_GetXY)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 // A drag step of a state variable: move, follow its flows, look for connectors to attach.
 void BM_DragStateVariable(benchmark::State& state) {
   TTovalModel model;
-  Fill(model, static_cast<int>(state.range(0)));
+  FillGrid(model, static_cast<int>(state.range(0)));
   TTovalComponent* s = model.Components(0);
   model.SetSelected(s);
   int step = 0;

@@ -14,7 +14,7 @@ namespace {
 // The part of the surface a window of the default size shows, at the top left and further in.
 void BM_PaintVisibleView(benchmark::State& state) {
   TMainForm form;
-  Fill(form.TovalModel(), static_cast<int>(state.range(0)));
+  FillGrid(form.TovalModel(), static_cast<int>(state.range(0)));
   const QRect view(0, static_cast<int>(state.range(1)), 800, 500);
   QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {

@@ -1,6 +1,7 @@
 // Speed of the scheme model: building large schemes, undo and redo, symbol look-ups.
 #include "scheme/components.h"
 #include "scheme/model.h"
+#include "scheme_grid.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,21 +27,37 @@ void BM_AddComponents(benchmark::State& state) {
 }
 BENCHMARK(BM_AddComponents)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// 1,000 steps back and the same forward: the scheme ends as it began, ready for the next round.
-void BM_UndoRedo(benchmark::State& state) {
-  TTovalModel model;
-  Fill(model, static_cast<int>(state.range(0)));
-  for (int i = 0; i < 500; ++i)
+// Steps back and the same forward: the scheme ends as it began, ready for the next round. Every
+// step re-attaches the connections of the whole scheme twice, so the cost per step grows with the
+// scheme; the dense strip of unattached ends is the worst case, the grid a drawn model.
+void UndoRedo(benchmark::State& state, TTovalModel& model) {
+  for (int i = 0; i < 100; ++i)
     model.SetSelected(model.Components(i * 7 % model.Count()));
   model.SetSelected(nullptr);
   for (auto _ : state) {
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 100; ++i)
       model.Undo(false);
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 100; ++i)
       model.Undo(true);
   }
+  state.counters["per step"] =
+      benchmark::Counter(200, benchmark::Counter::kIsIterationInvariantRate |
+                                  benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_UndoRedo)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_UndoRedoDense(benchmark::State& state) {
+  TTovalModel model;
+  Fill(model, static_cast<int>(state.range(0)));
+  UndoRedo(state, model);
+}
+BENCHMARK(BM_UndoRedoDense)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_UndoRedoGrid(benchmark::State& state) {
+  TTovalModel model;
+  FillGrid(model, static_cast<int>(state.range(0)));
+  UndoRedo(state, model);
+}
+BENCHMARK(BM_UndoRedoGrid)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_SymbolLookups(benchmark::State& state) {
   TTovalModel model;

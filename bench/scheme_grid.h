@@ -8,7 +8,7 @@ inline constexpr int Spacing = 150;
 
 // Cells of four: a state variable, the flow to the next one in its row, an auxiliary variable
 // and a connector from it to the flow.
-inline void Fill(TTovalModel& model, int n) {
+inline void FillGrid(TTovalModel& model, int n) {
   TTovalComponent* previous = nullptr;
   for (int cell = 0; cell * 4 < n; ++cell) {
     int x = (cell % Columns) * Spacing + 20;

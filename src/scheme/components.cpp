@@ -347,4 +347,5 @@ TTextOnly::TTextOnly(TTovalModel* Owner, int aX, int aY) : TTovalComponent(Owner
 void TTextOnly::SetText(const std::string& Value) {
   FText = Value;
   FModStyle.width = std::max(70, FTheModel->Host().TextWidth(Value));
+  GeometryChanged();
 }

@@ -347,6 +347,7 @@ public:
   std::string ExpressionType() const override { return "Whole model equations"; }
   std::string HintText() override;
   bool HasError(TTovalError& aError) override;
+  // A change of size made here reaches hit testing with the next UpdateConnections.
   TCompStyle& ModStyle() { return FModStyle; }
 
 protected:
@@ -359,6 +360,7 @@ public:
   void SetText(const std::string& Value) override;
   std::string HintText() override;
   bool HasError(TTovalError& aError) override;
+  // A change of size made here reaches hit testing with the next UpdateConnections.
   TCompStyle& ModStyle() { return FModStyle; }
 
 protected:

@@ -33,10 +33,6 @@ TRect Span(int x1, int y1, int x2, int y2) {
   return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
 
-bool IsOwnStyled(const TTovalComponent* c) {
-  return c->TheType() == ctTextOnly || c->TheType() == ctModelEquations;
-}
-
 } // namespace
 
 TRect HitBounds(const TTovalComponent& comp) {
@@ -129,15 +125,12 @@ void THitIndex::Rebuild(const TTovalModel& model) {
   FCells.clear();
   FBig.clear();
   FDirty.clear();
-  FOwnStyled.clear();
   FEntries.reserve(model.ComponentList().size());
   for (const auto& c : model.ComponentList()) {
     TEntry& e = FEntries.emplace_back();
     e.Comp = c.get();
     e.Box = HitBounds(*c);
     Place(c.get(), e);
-    if (IsOwnStyled(c.get()))
-      FOwnStyled.push_back(c.get());
   }
   FValid = true;
 }
@@ -156,14 +149,6 @@ void THitIndex::Refresh(const TTovalModel& model) {
     Replace(c, *e);
   }
   FDirty.clear();
-  for (TTovalComponent* c : FOwnStyled) {
-    TEntry* e = EntryOf(model, c);
-    if (!e) {
-      Rebuild(model);
-      return;
-    }
-    Replace(c, *e);
-  }
 }
 
 void THitIndex::Verify(const TTovalModel& model) {

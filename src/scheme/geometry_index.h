@@ -45,7 +45,5 @@ private:
   // Components whose hit area spans too many cells to list in each.
   std::vector<TTovalComponent*> FBig;
   std::vector<TTovalComponent*> FDirty;
-  // Free texts and model equations size themselves through styles of their own, past the setters.
-  std::vector<TTovalComponent*> FOwnStyled;
   std::vector<TTovalComponent*> FResult;
 };

@@ -166,6 +166,7 @@ private:
   // Symbol look-up, kept by the Symbol setter, adding and deleting.
   void IndexSymbol(TTovalComponent* comp);
   void UnindexSymbol(TTovalComponent* comp, const std::string& symbol);
+  void LowerUniqueFloor(const std::string& symbol);
   void SymbolStored(TTovalComponent* comp, const std::string& oldSymbol);
   bool IsFunctionName(const std::string& name) const;
 

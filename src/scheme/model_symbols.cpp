@@ -4,6 +4,7 @@
 #include "scheme/components.h"
 #include "scheme/data_link.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -47,8 +48,21 @@ void TTovalModel::UnindexSymbol(TTovalComponent* comp, const std::string& symbol
   if (!bucket.empty())
     return;
   FSymbolIndex.erase(it);
-  // A freed symbol may be the lowest free one of its prefix again.
-  FUniqueFloor.clear();
+  LowerUniqueFloor(symbol);
+}
+
+// Below a prefix's floor every automatic symbol is taken. A freed automatic symbol may be the
+// lowest free one again, so only its own prefix's floor drops, and only to it; clearing every
+// floor would make each later automatic symbol a scan from 1.
+void TTovalModel::LowerUniqueFloor(const std::string& symbol) {
+  const size_t digits = symbol.find_last_not_of("0123456789") + 1;
+  if (digits == 0 || digits == symbol.size() || symbol.size() - digits > 9)
+    return;
+  auto floor = FUniqueFloor.find(symbol.substr(0, digits));
+  if (floor == FUniqueFloor.end())
+    return;
+  const int n = std::stoi(symbol.substr(digits));
+  floor->second = std::min(floor->second, std::max(n, 1));
 }
 
 void TTovalModel::SymbolStored(TTovalComponent* comp, const std::string& oldSymbol) {

@@ -158,8 +158,12 @@ TEST_F(GeometryTest, GetXYAgreesWithTheDefinitionWhileTheSchemeChanges) {
     copy.SetFromHelpX(pos(rng));
     copy.SetHelpY(pos(rng));
     connector->Assign(copy);
+    // A free text's box grows and shrinks with its text.
+    model.CompsOfType(ctTextOnly)[0]->SetText(std::string(static_cast<size_t>(pos(rng) / 4), 'w'));
     model.Draw(canvas);
-    model.UpdateConnections();
+    // Every other round the index must follow the changes without the full check an update makes.
+    if (round % 2 == 0)
+      model.UpdateConnections();
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include "scheme/data_link.h"
 
+#include <cstdio>
 #include <map>
+#include <random>
 
 namespace {
 
@@ -49,6 +51,33 @@ TEST_F(Model, UniqueSymbolCountsWithAtLeastTwoDigits) {
   EXPECT_EQ(model.UniqueSymbol("X"), "X05");
   model.Components(0)->SetSymbol("other");
   EXPECT_EQ(Add(ctStatevar)->Symbol(), "X01");
+}
+
+// The remembered lowest free number must never skip a symbol that adding, renaming or deleting
+// has freed.
+TEST_F(Model, UniqueSymbolAgreesWithItsDefinitionWhileSymbolsChange) {
+  auto byDefinition = [this](const std::string& prefix) {
+    for (int n = 1;; ++n) {
+      char digits[16];
+      std::snprintf(digits, sizeof digits, "%02d", n);
+      if (model.IsUnique(prefix + digits, nullptr))
+        return prefix + digits;
+    }
+  };
+  std::mt19937 rng(3);
+  const TComptype kinds[] = {ctStatevar, ctConnector, ctParameter, ctAuxilvar};
+  const char* names[] = {"X03", "C1", "P07", "rate", "X100", "C02", "XY05", "V010"};
+  for (int step = 0; step < 2000; ++step) {
+    const unsigned op = rng() % 4;
+    if (op < 2 || model.Count() == 0)
+      Add(kinds[rng() % 4]);
+    else if (op == 2)
+      model.Components(static_cast<int>(rng() % model.Count()))->SetSymbol(names[rng() % 8]);
+    else
+      model.DeleteComp(model.Components(static_cast<int>(rng() % model.Count())), false);
+    for (const char* prefix : {"X", "C", "P", "V"})
+      ASSERT_EQ(model.UniqueSymbol(prefix), byDefinition(prefix)) << step;
+  }
 }
 
 TEST_F(Model, ScratchListsInListOrder) {
