@@ -171,25 +171,29 @@ void THitIndex::Verify(const TTovalModel& model) {
 
 const std::vector<TTovalComponent*>& THitIndex::Candidates(const TTovalModel& model, int x, int y) {
   Refresh(model);
-  FResult.clear();
-  auto it = FCells.find(CellKey(CellOf(x), CellOf(y)));
-  if (it != FCells.end())
-    FResult = it->second;
-  FResult.insert(FResult.end(), FBig.begin(), FBig.end());
-  // Components exchanged in the list since the last look-up are found again after a rebuild.
-  for (const TTovalComponent* c : FResult) {
-    if (!EntryOf(model, c)) {
-      Rebuild(model);
-      return Candidates(model, x, y);
+  FHits.clear();
+  // One pass over the cell and the big ones: each entry is looked up once, and the list
+  // positions that order the result are kept beside the components.
+  auto collect = [&](const std::vector<TTovalComponent*>& comps) {
+    for (TTovalComponent* c : comps) {
+      const TEntry* e = EntryOf(model, c);
+      if (!e)
+        return false;
+      const TRect& b = e->Box;
+      if (x >= b.Left && x <= b.Right && y >= b.Top && y <= b.Bottom)
+        FHits.emplace_back(static_cast<size_t>(e - FEntries.data()), c);
     }
+    return true;
+  };
+  auto it = FCells.find(CellKey(CellOf(x), CellOf(y)));
+  // Components exchanged in the list since the last look-up are found again after a rebuild.
+  if ((it != FCells.end() && !collect(it->second)) || !collect(FBig)) {
+    Rebuild(model);
+    return Candidates(model, x, y);
   }
-  std::erase_if(FResult, [&](const TTovalComponent* c) {
-    const TRect& b = EntryOf(model, c)->Box;
-    return x < b.Left || x > b.Right || y < b.Top || y > b.Bottom;
-  });
-  std::sort(FResult.begin(), FResult.end(),
-            [&](const TTovalComponent* a, const TTovalComponent* b) {
-              return model.ListIndex(a) < model.ListIndex(b);
-            });
+  std::sort(FHits.begin(), FHits.end());
+  FResult.clear();
+  for (const auto& hit : FHits)
+    FResult.push_back(hit.second);
   return FResult;
 }

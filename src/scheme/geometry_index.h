@@ -4,8 +4,10 @@
 // list changed, a re-placement of each component whose geometry changed since the last look-up.
 #include "scheme/points.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TTovalComponent;
@@ -45,5 +47,6 @@ private:
   // Components whose hit area spans too many cells to list in each.
   std::vector<TTovalComponent*> FBig;
   std::vector<TTovalComponent*> FDirty;
+  std::vector<std::pair<size_t, TTovalComponent*>> FHits;
   std::vector<TTovalComponent*> FResult;
 };
