@@ -40,9 +40,8 @@ void UndoRedo(benchmark::State& state, TTovalModel& model) {
     for (int i = 0; i < 100; ++i)
       model.Undo(true);
   }
-  state.counters["per step"] =
-      benchmark::Counter(200, benchmark::Counter::kIsIterationInvariantRate |
-                                  benchmark::Counter::kInvert);
+  state.counters["per step"] = benchmark::Counter(
+      200, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_UndoRedoDense(benchmark::State& state) {

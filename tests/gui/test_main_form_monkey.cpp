@@ -26,9 +26,9 @@ class TestMainFormMonkey : public QObject {
   }
 
   void Step(TMainForm& form) {
-    static const char* tools[] = {"StatevarBtn",  "AuxvarBtn",    "ParBtn",
-                                  "ExternvarBtn", "FunctionBtn",  "FlowBtn",
-                                  "Trainbtn",     "ConnectorBtn", "ModelEquationsButton",
+    static const char* tools[] = {"StatevarBtn",    "AuxvarBtn",    "ParBtn",
+                                  "ExternvarBtn",   "FunctionBtn",  "FlowBtn",
+                                  "Trainbtn",       "ConnectorBtn", "ModelEquationsButton",
                                   "TextonlyButton", "SelectBtn"};
     static const char* zooms[] = {"100%", "150%", "50%", "Fit", "70 %", "x", "200%"};
     TTovalModel& model = form.TovalModel();

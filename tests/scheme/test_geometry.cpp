@@ -204,8 +204,8 @@ TEST_F(GeometryTest, OneUpdateSettlesEveryEnd) {
   TTovalComponent* f = Flow(x, y);
   TTovalComponent* g = Flow(y, z);
   TTovalComponent* v = Add(ctAuxilvar, 40, 180);
-  const std::pair<TTovalComponent*, TTovalComponent*> links[] = {
-      {y, f}, {x, g}, {f, v}, {g, v}, {f, g}, {v, f}};
+  const std::pair<TTovalComponent*, TTovalComponent*> links[] = {{y, f}, {x, g}, {f, v},
+                                                                 {g, v}, {f, g}, {v, f}};
   for (auto [from, to] : links) {
     TTovalComponent* c = Add(ctConnector, from->X(), from->Y());
     model.Connect(c, from, true);
