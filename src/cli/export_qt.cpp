@@ -1,5 +1,6 @@
 // skizza-cli export: the scheme picture of a model file, in the format its extension names.
 #include "cli/commands.h"
+#include "cli/model_args.h"
 #include "gui/picture_writer.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
@@ -19,14 +20,6 @@ namespace {
 
 constexpr double MaxZoom = 20;
 constexpr int MaxPictureSide = 30000;
-
-// Loading changes the current folder, so names given relative to the caller's folder are fixed
-// first.
-std::string Absolute(const std::string& name) {
-  std::error_code ec;
-  const std::filesystem::path p = std::filesystem::absolute(name, ec);
-  return ec ? name : p.string();
-}
 
 bool ReadZoom(const std::string& text, double& zoom) {
   const char* end = text.data() + text.size();
@@ -63,7 +56,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream&, std::ostream&
   if (names.size() != 2)
     return cli::UsageError(
         err, names.size() < 2 ? "missing model or picture file" : "too many arguments", command);
-  const std::string out = Absolute(names[1]);
+  const std::string out = cli::Absolute(names[1]);
   if (PictureFormatOf(out) == pfUnknown) {
     err << "Unknown picture format: " << names[1]
         << " (use .emf, .wmf, .bmp, .png, .svg or .pdf)\n";
@@ -72,14 +65,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream&, std::ostream&
   try {
     auto app = EnsureGuiApplication();
     TModelDocument doc;
-    bool missing = false;
-    TModelFileHooks hooks;
-    hooks.ShowMessage = [&](const std::string& message) {
-      err << message << '\n';
-      missing = true;
-    };
-    LoadInifile(doc, Absolute(names[0]), hooks);
-    if (missing)
+    if (!cli::LoadModel(doc, names[0], err))
       return cli::exFailed;
     TTovalModel& model = doc.Model();
     const TSize size = SchemePictureSize(model, zoom);

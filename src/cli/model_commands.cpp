@@ -1,6 +1,7 @@
 // skizza-cli check, compile and extend: the model checks, the compilation into the model file's
 // texts and "Extend scheme", on a model file.
 #include "cli/commands.h"
+#include "cli/model_args.h"
 #include "modelfile/compile.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
@@ -13,53 +14,6 @@
 #include <ostream>
 
 namespace {
-
-// Loading changes the current folder, so names given relative to the caller's folder are fixed
-// first.
-std::string Absolute(const std::string& name) {
-  std::error_code ec;
-  const std::filesystem::path p = std::filesystem::absolute(name, ec);
-  return ec ? name : p.string();
-}
-
-// Loads the model with the document bound to its checks; false, with the message on err, when
-// the file does not exist.
-bool Load(TModelDocument& doc, const std::string& name, std::ostream& err) {
-  BindDocument(doc);
-  bool missing = false;
-  TModelFileHooks hooks;
-  hooks.ShowMessage = [&](const std::string& message) {
-    err << message << '\n';
-    missing = true;
-  };
-  LoadInifile(doc, Absolute(name), hooks);
-  return !missing;
-}
-
-struct TModelArgs {
-  std::string Model;
-  std::string Out;
-};
-
-// MODEL [-o OUT]; returns exOK or the usage error's code.
-int ParseArgs(const std::vector<std::string>& args, const char* name, TModelArgs& parsed,
-              std::ostream& err) {
-  const cli::TCliCommand* command = cli::FindCommand(name);
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-o") {
-      if (i + 1 >= args.size())
-        return cli::UsageError(err, "missing file name after -o", command);
-      parsed.Out = args[++i];
-    } else if (parsed.Model.empty()) {
-      parsed.Model = args[i];
-    } else {
-      return cli::UsageError(err, "too many arguments", command);
-    }
-  }
-  if (parsed.Model.empty())
-    return cli::UsageError(err, "missing model file", command);
-  return cli::exOK;
-}
 
 std::string OneLine(const std::string& s) {
   std::string line;
@@ -77,7 +31,7 @@ int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return cli::UsageError(err, args.empty() ? "missing model file" : "too many arguments",
                            cli::FindCommand("check"));
   TModelDocument doc;
-  if (!Load(doc, args[0], err))
+  if (!cli::LoadModel(doc, args[0], err))
     return cli::exFailed;
   TTovalModel& model = doc.Model();
   bool any = false;
@@ -93,20 +47,20 @@ int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
 }
 
 // Compiles as showing the model dialog does, and writes the model file.
-void CompileAndSave(TModelDocument& doc, const TModelArgs& parsed) {
+void CompileAndSave(TModelDocument& doc, const cli::TModelArgs& parsed) {
   if (doc.Model().Count() > 0)
     CompileModel(doc);
-  const std::string target = parsed.Out.empty() ? doc.ModelFileName : Absolute(parsed.Out);
+  const std::string target = parsed.Out.empty() ? doc.ModelFileName : cli::Absolute(parsed.Out);
   saveinifile(doc, target);
 }
 
 int RunCompile(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
-  TModelArgs parsed;
-  if (const int code = ParseArgs(args, "compile", parsed, err); code != cli::exOK)
+  cli::TModelArgs parsed;
+  if (const int code = cli::ParseModelArgs(args, "compile", parsed, err); code != cli::exOK)
     return code;
-  const std::string out = parsed.Out.empty() ? "" : Absolute(parsed.Out);
+  const std::string out = parsed.Out.empty() ? "" : cli::Absolute(parsed.Out);
   TModelDocument doc;
-  if (!Load(doc, parsed.Model, err))
+  if (!cli::LoadModel(doc, parsed.Model, err))
     return cli::exFailed;
   parsed.Out = out;
   CompileAndSave(doc, parsed);
@@ -114,12 +68,12 @@ int RunCompile(const std::vector<std::string>& args, std::ostream&, std::ostream
 }
 
 int RunExtend(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  TModelArgs parsed;
-  if (const int code = ParseArgs(args, "extend", parsed, err); code != cli::exOK)
+  cli::TModelArgs parsed;
+  if (const int code = cli::ParseModelArgs(args, "extend", parsed, err); code != cli::exOK)
     return code;
-  const std::string target = parsed.Out.empty() ? "" : Absolute(parsed.Out);
+  const std::string target = parsed.Out.empty() ? "" : cli::Absolute(parsed.Out);
   TModelDocument doc;
-  if (!Load(doc, parsed.Model, err))
+  if (!cli::LoadModel(doc, parsed.Model, err))
     return cli::exFailed;
   parsed.Out = target;
   out << ExtendScheme(doc.Model()) << '\n';

@@ -1,5 +1,6 @@
 // skizza-cli export: every example in every picture format.
-#include "cli/commands.h"
+#include "cli_run.h"
+#include "modelfile/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,6 @@ protected:
   void SetUp() override {
     if (!cli::FindCommand("export"))
       GTEST_SKIP() << "built without the GUI";
-    dir = fs::temp_directory_path() /
-          ("skizza_export_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
 
   int Run(const std::vector<std::string>& args) {
@@ -36,16 +30,8 @@ protected:
     return cli::RunCli(all, out, err);
   }
 
-  static std::string Example(const std::string& name) {
-    return std::string(SKIZZA_EXAMPLES) + "/" + name;
-  }
-
-  static std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
-  fs::path dir;
+  TTempFolder Temp;
+  const fs::path dir = Temp.Path;
   std::ostringstream out, err;
 };
 
@@ -91,7 +77,7 @@ TEST_F(Export, WritesEveryFormatForEveryExample) {
       fs::path target = dir / (entry.path().stem().string() + "." + m[0]);
       ASSERT_EQ(Run({entry.path().string(), target.string()}), cli::exOK)
           << target << ": " << err.str();
-      std::string bytes = Read(target);
+      std::string bytes = ReadFile(target);
       std::string head(
           m[1], std::string(m[0]) == "emf" || std::string(m[0]) == "wmf" ? 4 : std::strlen(m[1]));
       EXPECT_EQ(bytes.substr(0, head.size()), head) << target;
@@ -108,8 +94,8 @@ TEST_F(Export, ZoomScalesThePicture) {
   auto width = [](const std::string& bmp) {
     return static_cast<unsigned char>(bmp[18]) | static_cast<unsigned char>(bmp[19]) << 8;
   };
-  int w1 = width(Read(dir / "a.bmp"));
-  int w2 = width(Read(dir / "b.bmp"));
+  int w1 = width(ReadFile(dir / "a.bmp"));
+  int w2 = width(ReadFile(dir / "b.bmp"));
   EXPECT_GT(w1, 0);
   EXPECT_NEAR(w2, 2 * w1, 1);
 }

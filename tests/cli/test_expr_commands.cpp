@@ -1,22 +1,10 @@
-#include "cli/commands.h"
+#include "cli_run.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 namespace {
-
-struct TRun {
-  int Code;
-  std::string Out;
-  std::string Err;
-};
-
-TRun RunCommand(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int code = cli::RunCli(args, out, err);
-  return {code, out.str(), err.str()};
-}
 
 struct TEvalCase {
   std::vector<std::string> Args;

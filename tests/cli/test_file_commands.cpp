@@ -1,4 +1,5 @@
-#include "cli/commands.h"
+#include "cli_run.h"
+#include "modelfile/temp_folder.h"
 
 #include "modelfile/text_file.h"
 
@@ -12,22 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TRun {
-  int Code;
-  std::string Out;
-  std::string Err;
-};
-
-TRun RunCommand(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int code = cli::RunCli(args, out, err);
-  return {code, out.str(), err.str()};
-}
-
-std::string Example(const std::string& name) {
-  return std::string(SKIZZA_EXAMPLES) + "/" + name;
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -39,24 +24,17 @@ std::vector<std::string> Lines(const std::string& text) {
 // Loading moves the current folder; every test gets it back, and a folder of its own.
 class FileCommands : public ::testing::Test {
 protected:
-  void SetUp() override {
-    FOldFolder = fs::current_path();
-    std::random_device random;
-    Folder = fs::temp_directory_path() /
-             ("skizza-cli-" + std::to_string(random()) + "-" + std::to_string(random()));
-    fs::create_directories(Folder);
-  }
   void TearDown() override {
     std::error_code ec;
     fs::current_path(FOldFolder, ec);
-    fs::remove_all(Folder, ec);
   }
   std::string In(const std::string& name) const { return (Folder / name).string(); }
 
-  fs::path Folder;
+  TTempFolder Temp;
+  const fs::path Folder = Temp.Path;
 
 private:
-  fs::path FOldFolder;
+  const fs::path FOldFolder = fs::current_path();
 };
 
 TEST_F(FileCommands, DumpListsTheComponents) {

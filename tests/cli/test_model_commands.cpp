@@ -1,4 +1,5 @@
-#include "cli/commands.h"
+#include "cli_run.h"
+#include "modelfile/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,36 +11,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TRun {
-  int Code;
-  std::string Out;
-  std::string Err;
-};
-
-TRun RunCommand(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int code = cli::RunCli(args, out, err);
-  return {code, out.str(), err.str()};
-}
-
-std::string ReadFile(const fs::path& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class ModelCommands : public ::testing::Test {
 public:
-  fs::path Dir;
-  void SetUp() override {
-    Dir = fs::temp_directory_path() /
-          ("skizza_model_commands_" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
-  }
-  void TearDown() override { fs::remove_all(Dir); }
+  TTempFolder Temp;
+  const fs::path Dir = Temp.Path;
 
   std::string Copy(const fs::path& from) {
     const fs::path to = Dir / from.filename();

@@ -1,0 +1,48 @@
+#include "cli/model_args.h"
+
+#include "cli/commands.h"
+#include "modelfile/document.h"
+#include "modelfile/model_file.h"
+
+#include <filesystem>
+#include <ostream>
+
+namespace cli {
+
+std::string Absolute(const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::absolute(name, ec);
+  return ec ? name : p.string();
+}
+
+bool LoadModel(TModelDocument& doc, const std::string& name, std::ostream& err) {
+  bool missing = false;
+  TModelFileHooks hooks;
+  hooks.ShowMessage = [&](const std::string& message) {
+    err << message << '\n';
+    missing = true;
+  };
+  LoadInifile(doc, Absolute(name), hooks);
+  return !missing;
+}
+
+int ParseModelArgs(const std::vector<std::string>& args, const char* name, TModelArgs& parsed,
+                   std::ostream& err) {
+  const TCliCommand* command = FindCommand(name);
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-o") {
+      if (i + 1 >= args.size())
+        return UsageError(err, "missing file name after -o", command);
+      parsed.Out = args[++i];
+    } else if (parsed.Model.empty()) {
+      parsed.Model = args[i];
+    } else {
+      return UsageError(err, "too many arguments", command);
+    }
+  }
+  if (parsed.Model.empty())
+    return UsageError(err, "missing model file", command);
+  return exOK;
+}
+
+} // namespace cli
