@@ -2,13 +2,16 @@
 // Texts are trimmed of every character with a code up to 32, as the model files and the
 // dialect treat blanks, tabs and stray control characters alike.
 #include <string>
+#include <string_view>
+
+inline std::string_view TrimBlanksView(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+    s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+    s.remove_suffix(1);
+  return s;
+}
 
 inline std::string TrimBlanks(const std::string& s) {
-  size_t b = 0;
-  size_t e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-    ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-    --e;
-  return s.substr(b, e - b);
+  return std::string(TrimBlanksView(s));
 }

@@ -2,6 +2,7 @@
 #include "expr/compiler.h"
 
 #include "expr/parser.h"
+#include "expr/text_trim.h"
 
 #include <cstdint>
 #include <string_view>
@@ -19,17 +20,6 @@ bool IsNameChar(char c) {
 }
 bool IsLowerHexDigit(char c) {
   return IsDigit(c) || (c >= 'a' && c <= 'f');
-}
-bool IsControl(char c) {
-  return static_cast<unsigned char>(c) <= 32;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsControl(s.front()))
-    s.remove_prefix(1);
-  while (!s.empty() && IsControl(s.back()))
-    s.remove_suffix(1);
-  return s;
 }
 
 enum TTokenKind { tkWord, tkNumber, tkString };
@@ -97,7 +87,7 @@ size_t ScanSymbol(std::string_view s, size_t p, const TExpressList& words) {
 
 // Tokenize: reads one token at a time by its first character.
 void TExprCompiler::Tokenize() {
-  const std::string_view text = Trim(FText);
+  const std::string_view text = TrimBlanksView(FText);
   const char hex = FParser.FHexChar;
   const char decim = FParser.FDecimSeparator;
   size_t pos = 0;
@@ -133,7 +123,7 @@ void TExprCompiler::Tokenize() {
     std::string_view slice = text.substr(pos, token.End - pos);
     pos = token.End;
     if (token.Kind != tkString)
-      slice = Trim(slice);
+      slice = TrimBlanksView(slice);
     if (slice.empty())
       continue;
     if (hexNumber) {

@@ -94,8 +94,6 @@ public:
   void SetHintColor(TColor color) override { FHintColor = color; }
   bool AskYesNo(const std::string& question) override;
   std::string VetSymbol(const std::string& symbol, TTovalComponent* comp) override;
-  bool SymbolHasError(const std::string& symbol, const TTovalComponent* comp, std::string& message,
-                      bool& critical) override;
   int TextWidth(const std::string& text) const override;
   int TextHeight(const std::string& text) const override;
 

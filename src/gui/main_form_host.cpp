@@ -7,7 +7,6 @@
 #include "gui/qpainter_canvas.h"
 #include "scheme/components.h"
 #include "scheme/model.h"
-#include "scheme/symbol_rules.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -120,16 +119,6 @@ bool TMainForm::AskYesNo(const std::string& question) {
 
 std::string TMainForm::VetSymbol(const std::string& symbol, TTovalComponent*) {
   return symbol;
-}
-
-bool TMainForm::SymbolHasError(const std::string& symbol, const TTovalComponent* comp,
-                               std::string& message, bool& critical) {
-  TSymbolError error;
-  if (!HasError(symbol, comp, error))
-    return false;
-  message = error.Message;
-  critical = error.CriticalError;
-  return true;
 }
 
 int TMainForm::TextWidth(const std::string& text) const {

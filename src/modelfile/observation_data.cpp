@@ -1,21 +1,12 @@
 #include "modelfile/observation_data.h"
 
+#include "expr/text_trim.h"
 #include "modelfile/text_grid.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
-
-std::string Trimmed(const std::string& s) {
-  size_t b = 0;
-  size_t e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-    ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-    --e;
-  return s.substr(b, e - b);
-}
 
 bool IsNaNText(const std::string& s) {
   return s.size() == 3 && std::tolower(static_cast<unsigned char>(s[0])) == 'n' &&
@@ -54,7 +45,7 @@ void RenameSymbolData(TTextGrid& grid, const std::string& Old, const std::string
 bool HasAnyData(const TTextGrid& grid) {
   for (int r = 1; r < grid.RowCount(); ++r) {
     for (int c = 1; c < grid.ColCount(); ++c) {
-      std::string v = Trimmed(grid.Cell(c, r));
+      std::string v = TrimBlanks(grid.Cell(c, r));
       if (!v.empty() && !IsNaNText(v))
         return true;
     }

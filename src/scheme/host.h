@@ -40,9 +40,10 @@ public:
   // The symbol error dialog: returns the symbol to use, possibly one the user chose instead.
   virtual std::string VetSymbol(const std::string& symbol, TTovalComponent* comp) = 0;
   // The symbol error dialog's verdict without asking: true when the symbol breaks a rule, with
-  // the rule's message and whether the problem is critical.
+  // the rule's message and whether the problem is critical. The dialog judges by the symbol
+  // rules, which is what every host does unless it knows better.
   virtual bool SymbolHasError(const std::string& symbol, const TTovalComponent* comp,
-                              std::string& message, bool& critical) = 0;
+                              std::string& message, bool& critical);
 
   // Unzoomed text size on the main drawing surface.
   virtual int TextWidth(const std::string& text) const = 0;

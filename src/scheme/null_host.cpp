@@ -1,7 +1,5 @@
 #include "scheme/null_host.h"
 
-#include "scheme/symbol_rules.h"
-
 void TNullHost::SizeEditor(TInlineEditor editor, int width, int height) {
   auto& e = Editors[editor];
   if (width >= 0)
@@ -22,14 +20,4 @@ int TNullHost::TextWidth(const std::string& text) const {
     if ((c & 0xC0) != 0x80)
       ++n;
   return n * CharWidth;
-}
-
-bool TNullHost::SymbolHasError(const std::string& symbol, const TTovalComponent* comp,
-                               std::string& message, bool& critical) {
-  TSymbolError error;
-  if (!HasError(symbol, comp, error))
-    return false;
-  message = error.Message;
-  critical = error.CriticalError;
-  return true;
 }

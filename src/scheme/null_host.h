@@ -73,8 +73,6 @@ public:
   bool AskYesNo(const std::string& question) override;
   std::string VetSymbol(const std::string& symbol, TTovalComponent*) override { return symbol; }
   // The symbol rules, as the dialog applies them.
-  bool SymbolHasError(const std::string& symbol, const TTovalComponent* comp, std::string& message,
-                      bool& critical) override;
 
   int TextWidth(const std::string& text) const override;
   int TextHeight(const std::string&) const override { return LineHeight; }

@@ -1,5 +1,6 @@
 #include "scheme/scheme_text.h"
 
+#include "expr/text_trim.h"
 #include "scheme/components.h"
 #include "scheme/model.h"
 
@@ -34,21 +35,9 @@ bool IsHeader(std::string_view line) {
   return line.starts_with("%[");
 }
 
-bool IsBlankOrControl(char c) {
-  return static_cast<unsigned char>(c) <= ' ';
-}
-
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && IsBlankOrControl(s.front()))
-    s.remove_prefix(1);
-  while (!s.empty() && IsBlankOrControl(s.back()))
-    s.remove_suffix(1);
-  return s;
-}
-
 // A whole decimal number within the limit, else 0.
 int ReadInt(std::string_view text, int limit = CoordLimit) {
-  text = Trimmed(text);
+  text = TrimBlanksView(text);
   if (text.starts_with('+'))
     text.remove_prefix(1);
   int value = 0;
@@ -149,7 +138,7 @@ private:
     else if (key == "to ")
       ConnectTo(c, value, false);
     else if (key == "exp")
-      c.ReadExpression(std::string(Trimmed(value)));
+      c.ReadExpression(std::string(TrimBlanksView(value)));
     else if (key == "ex2")
       c.SetExpression2(std::string(value));
     else if (key == "row")

@@ -1,6 +1,7 @@
 #include "scheme/symbol_rules.h"
 
 #include "scheme/components.h"
+#include "scheme/host.h"
 #include "scheme/model.h"
 
 #include <charconv>
@@ -51,4 +52,14 @@ bool HasError(const std::string& asymbol, const TTovalComponent* comp, TSymbolEr
     error.Message = "The symbol \"" + asymbol + "\" is not unique";
   error.CriticalError = error.Message.find("unique") != std::string::npos;
   return !error.Message.empty();
+}
+
+bool TSchemeHost::SymbolHasError(const std::string& symbol, const TTovalComponent* comp,
+                                 std::string& message, bool& critical) {
+  TSymbolError error;
+  if (!HasError(symbol, comp, error))
+    return false;
+  message = error.Message;
+  critical = error.CriticalError;
+  return true;
 }
