@@ -3,7 +3,7 @@
 #include "gui/main_form.h"
 
 #include "gui/paint_box.h"
-#include "gui/zoom_text.h"
+#include "scheme/zoom_text.h"
 #include "scheme/components.h"
 #include "scheme/model.h"
 #include "scheme/zoom_canvas.h"

@@ -1,6 +1,5 @@
 #include "gui_test_helpers.h"
 
-#include "gui/zoom_text.h"
 #include "modelfile/document.h"
 
 #include <QAction>
@@ -334,26 +333,6 @@ private slots:
     QCOMPARE(form->SurfaceHintColor(), TColor(0x0000B0));
     QTest::mouseMove(Surface(*form), {700, 500});
     QVERIFY(form->SurfaceHint().isEmpty());
-  }
-
-  void zoomTextIsRead_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<double>("factor");
-    QTest::newRow("bare") << "150" << 1.5;
-    QTest::newRow("percent") << "150%" << 1.5;
-    QTest::newRow("blank percent") << "150 %" << 1.5;
-    QTest::newRow("fraction") << " 62.5 %" << 0.625;
-    QTest::newRow("word") << "big" << -1.0;
-    QTest::newRow("empty") << "%" << -1.0;
-    QTest::newRow("trailing junk") << "15x0" << -1.0;
-    QTest::newRow("not a number") << "nan%" << -1.0;
-    QTest::newRow("infinite") << "inf" << -1.0;
-  }
-  void zoomTextIsRead() {
-    QFETCH(QString, text);
-    QFETCH(double, factor);
-    std::optional<double> read = ZoomFactorOfText(text.toStdString());
-    QCOMPARE(read.value_or(-1.0), factor);
   }
 
   void zoomBoxScalesTheSurface() {

@@ -1,4 +1,4 @@
-#include "gui/zoom_text.h"
+#include "scheme/zoom_text.h"
 
 #include "expr/text_trim.h"
 
