@@ -177,7 +177,6 @@ private:
   QString FHideParametersCaption = "Hide parameters";
   QString FHint;
   TColor FHintColor = 0;
-  bool FHintTaken = false;
   bool FCloseWithoutQuestion = false;
   bool doubleclick = false;
   QString helpfilename;

@@ -287,7 +287,6 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::SetSurfaceHint(const QString& hint) {
-  FHintTaken = true;
   FHint = hint;
   ThePaintBox->setToolTip(hint);
 }
