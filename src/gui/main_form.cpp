@@ -78,6 +78,10 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 TMainForm::~TMainForm() {
+  // Taking the controls down moves the focus out of the zoom box, which would commit its text
+  // into a window that is half gone.
+  ZoomCombo->lineEdit()->disconnect(this);
+  ZoomCombo->disconnect(this);
   delete FHelpWindow;
   // The model talks to this window while it is freed, so it goes while the controls still exist.
   FDocument.reset();
@@ -202,11 +206,14 @@ void TMainForm::CreateToolBar() {
   ZoomCombo->setToolTip("Zoom in or out");
   ZoomCombo->setEditable(true);
   ZoomCombo->setInsertPolicy(QComboBox::NoInsert);
+  // Completing inline rewrote what was typed: a "1" became "150%", so "120" could not be typed.
+  ZoomCombo->setCompleter(nullptr);
   ZoomCombo->addItems({"500%", "200%", "150%", "120%", "100%", "70%", "50%", "Fit"});
-  ZoomCombo->setEditText("100%");
+  ZoomCombo->setCurrentIndex(ZoomCombo->findText(FZoomText));
   ZoomCombo->setFixedWidth(65);
   ToolBar1->addWidget(ZoomCombo);
-  connect(ZoomCombo, &QComboBox::editTextChanged, this, [this] { ZoomComboChange(); });
+  // A half-typed number is no zoom the user meant, so typing applies only when committed.
+  connect(ZoomCombo->lineEdit(), &QLineEdit::editingFinished, this, [this] { ZoomComboCommit(); });
   connect(ZoomCombo, &QComboBox::textActivated, this, [this] { ZoomComboChange(); });
 }
 

@@ -58,8 +58,8 @@ public:
   QToolButton* DownTool() const;
   void ToolButtonClick(QToolButton* button);
   void SelectAll();
-  // Re-zooms to the zoom box's text.
-  void ZoomComboChange();
+  // Re-zooms to the zoom box's text; false when the text is no zoom.
+  bool ZoomComboChange();
   void StylesComboChange();
 
   // The drawing surface's events, in its pixels.
@@ -163,9 +163,14 @@ private:
   QLineEdit* InlineEdit(TInlineEditor editor) const;
   void InlineEditDone(TInlineEditor editor);
   void SurfaceKey(QKeyEvent* event, bool& handled);
+  bool ApplyZoom(const QString& text);
+  void ZoomComboCommit();
+  void FitScheme();
   void ZoomTo(double factor, int x, int y);
   void SetSurfaceHint(const QString& hint);
   void PlaceCloudsAtOpenEnds(TTovalComponent* flow);
+  void PlaceOrSelectAt(int SX, int SY);
+  TTovalComponent* CloudToStatevar(TTovalComponent* cloud);
   void DragSelection(int SX, int SY);
   void GrabAt(TTovalComponent* Item, int SX, int SY);
 
@@ -176,6 +181,8 @@ private:
   THelpWindow* FHelpWindow = nullptr;
   QString FHideParametersCaption = "Hide parameters";
   QString FHint;
+  // The zoom box's text that is in effect; what is typed there is not until committed.
+  QString FZoomText = "100%";
   TColor FHintColor = 0;
   bool FCloseWithoutQuestion = false;
   bool doubleclick = false;

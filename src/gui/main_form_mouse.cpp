@@ -46,24 +46,9 @@ void TMainForm::ThePaintBoxMouseDown(Qt::MouseButton button, Qt::KeyboardModifie
     s->SetDragPoint({0, 0});
   ScrollBox1->setFocus();
 
-  TTovalComponent* AComp = model.GetatRect(SX, SY, SX + 30, SY + 30, nullptr);
-  if (AComp && !AComp->IsConnector()) {
-    if (StatevarBtn->isChecked() && AComp->TheType() == ctCloud) {
-      TTovalComponent* state = model.ReplaceComp(AComp, ctStatevar);
-      model.DeleteComp(AComp, false);
-      model.SaveUndo(state, uaCreated, 0);
-      model.SetSelected(state);
-    } else if (AnyDown({StatevarBtn, AuxvarBtn, FunctionBtn, ParBtn, ExternvarBtn}) &&
-               IsKind(AComp, {ctStatevar, ctAuxilvar, ctParameter, ctExternvar, ctFlow, ctTrain,
-                              ctPermanentVar, ctUserFunction})) {
-      model.SetSelected(AComp);
-    }
-  } else if (AnyDown({StatevarBtn, FunctionBtn, AuxvarBtn, ParBtn, ExternvarBtn,
-                      ModelEquationsButton, TextonlyButton})) {
-    TComptype kind;
-    if (ToolAdds(kind))
-      model.SetSelected(model.AddComponent(SX, SY, kind));
-  }
+  if (AnyDown({StatevarBtn, FunctionBtn, AuxvarBtn, ParBtn, ExternvarBtn, ModelEquationsButton,
+               TextonlyButton}))
+    PlaceOrSelectAt(SX, SY);
 
   if (SelectBtn->isChecked() && !doubleclick) {
     TTovalComponent* Item = model.GetXY(SX, SY, nullptr);
@@ -118,6 +103,35 @@ void TMainForm::ThePaintBoxMouseDown(Qt::MouseButton button, Qt::KeyboardModifie
     }
   }
   doubleclick = false;
+}
+
+// A click finds what the Select tool would find there and selects it, so nothing is ever stacked
+// on an existing component; only the state-variable tool changes what it finds, a cloud. A box
+// just below and right of the click is selected too, rather than half covered by a new one.
+void TMainForm::PlaceOrSelectAt(int SX, int SY) {
+  TTovalModel& model = TovalModel();
+  TTovalComponent* AComp = model.GetXY(SX, SY, nullptr);
+  if (!AComp) {
+    AComp = model.GetatRect(SX, SY, SX + 30, SY + 30, nullptr);
+    if (AComp && AComp->IsConnector())
+      AComp = nullptr;
+  }
+  TComptype kind;
+  if (AComp && StatevarBtn->isChecked() && AComp->TheType() == ctCloud)
+    model.SetSelected(CloudToStatevar(AComp));
+  else if (AComp)
+    model.SetSelected(AComp);
+  else if (ToolAdds(kind))
+    model.SetSelected(model.AddComponent(SX, SY, kind));
+}
+
+// The state variable takes the cloud's place and its connections.
+TTovalComponent* TMainForm::CloudToStatevar(TTovalComponent* cloud) {
+  TTovalModel& model = TovalModel();
+  TTovalComponent* state = model.ReplaceComp(cloud, ctStatevar);
+  model.DeleteComp(cloud, false);
+  model.SaveUndo(state, uaCreated, 0);
+  return state;
 }
 
 void TMainForm::ThePaintBoxMouseMove(Qt::KeyboardModifiers, int SX, int SY, const QPoint& global) {

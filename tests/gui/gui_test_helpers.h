@@ -6,6 +6,8 @@
 #include "scheme/model.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
@@ -32,6 +34,19 @@ inline void Drag(TMainForm& form, QPoint from, QPoint to, Qt::KeyboardModifiers 
   for (int step = 1; step <= 4; ++step)
     QTest::mouseMove(box, from + (to - from) * step / 4);
   QTest::mouseRelease(box, Qt::LeftButton, mods, to);
+}
+
+// Types into the zoom box over what it shows, key by key, without committing.
+inline void TypeZoom(TMainForm& form, const QString& text) {
+  QLineEdit* edit = form.ZoomCombo->lineEdit();
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+}
+
+inline void EnterZoom(TMainForm& form, const QString& text) {
+  TypeZoom(form, text);
+  QTest::keyClick(form.ZoomCombo->lineEdit(), Qt::Key_Return);
 }
 
 // Lays out the labels of every component, as the window does when it is shown.

@@ -2,6 +2,7 @@
 
 #include "modelfile/document.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <map>
 
 Q_DECLARE_METATYPE(TComptype)
 
@@ -97,6 +99,71 @@ private slots:
     Click(*form, {110, 110});
     QCOMPARE(model().Count(), 1);
     QCOMPARE(model().Selected(), model().Components(0));
+  }
+
+  // Every tool that places on a click, on every kind of thing a click can land on.
+  void aToolClickSelectsWhatTheSelectToolFinds_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("target");
+    for (const char* tool : {"StatevarBtn", "AuxvarBtn", "ParBtn", "ExternvarBtn", "FunctionBtn",
+                             "ModelEquationsButton", "TextonlyButton"})
+      for (const char* target : {"valve", "state variable", "cloud", "connector"})
+        QTest::addRow("%s on %s", tool, target) << tool << target;
+  }
+  void aToolClickSelectsWhatTheSelectToolFinds() {
+    QFETCH(QString, tool);
+    QFETCH(QString, target);
+    // A flow between two clouds, and apart from it a connector from a state variable.
+    Tool(*form, "FlowBtn");
+    Drag(*form, {100, 300}, {300, 300});
+    auto* flow = static_cast<TFlow*>(model().Components(0));
+    TTovalComponent* cloud = flow->From();
+    Tool(*form, "StatevarBtn");
+    Click(*form, {400, 100});
+    TTovalComponent* stock = model().Components(model().Count() - 1);
+    Tool(*form, "AuxvarBtn");
+    Click(*form, {650, 100});
+    TTovalComponent* aux = model().Components(model().Count() - 1);
+    Click(*form, {stock->X() + 8, stock->Y() + 8});
+    Click(*form, {aux->X() + 8, aux->Y() + 8}, Qt::ControlModifier);
+    auto* connector = static_cast<TConnector*>(model().Components(model().Count() - 1));
+    QCOMPARE(connector->TheType(), ctConnector);
+    Click(*form, {800, 550});
+
+    const std::map<QString, std::pair<TTovalComponent*, QPoint>> targets = {
+        {"valve", {flow, {flow->ValveX(), flow->ValveY()}}},
+        {"state variable", {stock, {stock->X() + 8, stock->Y() + 8}}},
+        {"cloud", {cloud, {cloud->X() + 8, cloud->Y() + 8}}},
+        {"connector",
+         {connector,
+          {(connector->FromHelpX() + connector->HelpX()) / 2,
+           (connector->FromHelpY() + connector->HelpY()) / 2}}}};
+    const auto [hit, at] = targets.at(target);
+    QCOMPARE(model().GetXY(at.x(), at.y(), nullptr), hit);
+    const int count = model().Count();
+    Tool(*form, tool.toLatin1());
+    Click(*form, at);
+    QCOMPARE(model().Count(), count);
+    // The state-variable tool turns a cloud into a state variable in its place.
+    if (tool == "StatevarBtn" && hit == cloud) {
+      QCOMPARE(model().Selected(), flow->From());
+      QCOMPARE(flow->From()->TheType(), ctStatevar);
+    } else {
+      QCOMPARE(model().Selected(), hit);
+    }
+    QVERIFY(Down("SelectBtn"));
+  }
+
+  void aToolClickJustAboveLeftOfABoxSelectsIt() {
+    Tool(*form, "StatevarBtn");
+    Click(*form, {400, 100});
+    TTovalComponent* stock = model().Components(0);
+    const QPoint near{stock->X() - 10, stock->Y() - 10};
+    QVERIFY(!model().GetXY(near.x(), near.y(), nullptr));
+    Tool(*form, "AuxvarBtn");
+    Click(*form, near);
+    QCOMPARE(model().Count(), 1);
+    QCOMPARE(model().Selected(), stock);
   }
 
   void flowReleasedOnEmptySurfaceGetsACloudAtEachEnd() {
@@ -335,16 +402,68 @@ private slots:
     QVERIFY(form->SurfaceHint().isEmpty());
   }
 
+  // Nothing applies while typing; Enter or leaving the box applies what was typed.
+  void typedZoomAppliesWhenCommitted_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("leave");
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("120 and Enter") << "120" << false << 1.2 << "120";
+    QTest::newRow("75 % and Enter") << "75 %" << false << 0.75 << "75 %";
+    QTest::newRow("120 and leaving") << "120" << true << 1.2 << "120";
+    QTest::newRow("abc and Enter") << "abc" << false << 1.0 << "100%";
+    QTest::newRow("1abc and Enter") << "1abc" << false << 1.0 << "100%";
+    QTest::newRow("abc and leaving") << "abc" << true << 1.0 << "100%";
+  }
+  void typedZoomAppliesWhenCommitted() {
+    QFETCH(QString, typed);
+    QFETCH(bool, leave);
+    QFETCH(double, factor);
+    QFETCH(QString, shown);
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    TypeZoom(*form, typed);
+    QCOMPARE(form->ZoomCombo->currentText(), typed);
+    QCOMPARE(form->ZoomCanvas().Zoomfactor(), 1.0);
+    if (leave)
+      form->ScrollBox1->setFocus();
+    else
+      QTest::keyClick(form->ZoomCombo->lineEdit(), Qt::Key_Return);
+    QCOMPARE(form->ZoomCanvas().Zoomfactor(), factor);
+    QCOMPARE(form->ZoomCombo->currentText(), shown);
+  }
+
+  // The model point at the view's top-left stays there, whether the zoom is typed or chosen.
+  void typedZoomKeepsTheViewsPlaceAsTheListDoes() {
+    QScrollBar* h = form->ScrollBox1->horizontalScrollBar();
+    QScrollBar* v = form->ScrollBox1->verticalScrollBar();
+    h->setValue(300);
+    v->setValue(200);
+    QComboBox* box = form->ZoomCombo;
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    const QModelIndex item = list->model()->index(box->findText("120%"), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+    QCOMPARE(form->ZoomCanvas().Zoomfactor(), 1.2);
+    const QPoint chosen(h->value(), v->value());
+    QCOMPARE(chosen, QPoint(360, 240));
+
+    EnterZoom(*form, "100");
+    h->setValue(300);
+    v->setValue(200);
+    EnterZoom(*form, "120");
+    QCOMPARE(QPoint(h->value(), v->value()), chosen);
+  }
+
   void zoomBoxScalesTheSurface() {
-    form->ZoomCombo->setEditText("150 %");
+    EnterZoom(*form, "150 %");
     QCOMPARE(form->ZoomCanvas().Zoomfactor(), 1.5);
     QCOMPARE(Surface(*form)->width(), 3000);
-    form->ZoomCombo->setEditText("huge");
+    EnterZoom(*form, "huge");
     QCOMPARE(form->ZoomCanvas().Zoomfactor(), 1.5);
     // A factor beyond reason is held at the largest zoom rather than overflowing the surface.
-    form->ZoomCombo->setEditText("1e300 %");
+    EnterZoom(*form, "1e300 %");
     QCOMPARE(Surface(*form)->width(), 200000);
-    form->ZoomCombo->setEditText("150%");
+    EnterZoom(*form, "150%");
     form->resize(900, 700);
     QCOMPARE(form->ZoomCanvas().Zoomfactor(), 1.5);
   }
@@ -354,7 +473,7 @@ private slots:
       Tool(*form, "StatevarBtn");
       Click(*form, at);
     }
-    form->ZoomCombo->setEditText("Fit");
+    EnterZoom(*form, "Fit");
     const double small = form->ZoomCanvas().Zoomfactor();
     QVERIFY(small < 1);
     QCOMPARE(form->ScrollBox1->horizontalScrollBar()->value(),

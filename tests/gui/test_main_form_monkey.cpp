@@ -70,7 +70,7 @@ class TestMainFormMonkey : public QObject {
         model.Undo(true);
       break;
     case 11:
-      form.ZoomCombo->setEditText(zooms[Pick(std::size(zooms))]);
+      EnterZoom(form, zooms[Pick(std::size(zooms))]);
       break;
     case 12:
     case 13: {
