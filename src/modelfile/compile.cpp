@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 namespace {
 
@@ -29,6 +30,60 @@ std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
+}
+
+constexpr std::string_view CommandsHeader = "%%Commands:";
+
+// Headers are recognised without regard to case, whichever step looks for them.
+bool IsHeader(std::string_view line, std::string_view header) {
+  line = TrimBlanksView(line);
+  return std::equal(
+      line.begin(), line.end(), header.begin(), header.end(),
+      [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+}
+
+bool IsSectionHeader(std::string_view line) {
+  return IsHeader(line, CommandsHeader) || IsHeader(line, "%%Initial values:") ||
+         IsHeader(line, "%%Parameters:");
+}
+
+// The last line of the entry that starts at line i: the first later line holding the closing
+// mark. An entry never reaches across a section header, and one that is not closed before it
+// stays a line of its own rather than swallow the lines after it.
+size_t ClosingLine(const TLines& lines, size_t i, const char* closing) {
+  for (size_t j = i + 1; j < lines.size() && !IsSectionHeader(lines[j]); ++j)
+    if (Contains(lines[j], closing))
+      return j;
+  return i;
+}
+
+// The last line of a continued entry: every line holding "..." continues on the next one.
+size_t ContinuationEnd(const TLines& lines, size_t i) {
+  size_t j = i;
+  while (j + 1 < lines.size() && Contains(lines[j], "...") && !IsSectionHeader(lines[j + 1]))
+    ++j;
+  return j;
+}
+
+// The line that ends the entry starting at line i.
+size_t EntryEnd(const TLines& lines, size_t i, const std::string& first) {
+  if (Contains(first, "[") && !Contains(first, "]"))
+    return ClosingLine(lines, i, "]");
+  if (Contains(first, "{") && !Contains(first, "}"))
+    return ClosingLine(lines, i, "}");
+  return ContinuationEnd(lines, i);
+}
+
+// Only an assignment is spaced out; "<=", "==" and the like stay as typed.
+void SpaceOutAssignment(std::string& line) {
+  const int q = PosAssignment(line);
+  if (q <= 0)
+    return;
+  const size_t p = static_cast<size_t>(q - 1);
+  if (p + 1 < line.size() && line[p + 1] != ' ')
+    line.insert(p + 1, 1, ' ');
+  if (p > 0 && line[p - 1] != ' ')
+    line.insert(p, 1, ' ');
 }
 
 // Every entry split at its line breaks (CR LF, LF or CR).
@@ -126,6 +181,19 @@ void AppendValueLines(TLines& lines, std::vector<TTovalComponent*> comps, int wi
       lines.push_back(std::move(line));
 }
 
+// What is left of the command lines once the value sections are gone belongs to the user: all of
+// it goes under the commands header, where the next compilation leaves it alone. The header keeps
+// its spelling; without one, one is added.
+void PutCommandsHeaderFirst(TLines& userLines) {
+  const auto header = std::find_if(userLines.begin(), userLines.end(), [](const std::string& s) {
+    return IsHeader(s, CommandsHeader);
+  });
+  if (header == userLines.end())
+    userLines.insert(userLines.begin(), std::string(CommandsHeader));
+  else
+    std::rotate(userLines.begin(), header, header + 1);
+}
+
 // The command lines with the value sections generated afresh.
 TLines CommandSection(TModelDocument& doc) {
   TTovalModel& model = doc.Model();
@@ -140,9 +208,6 @@ TLines CommandSection(TModelDocument& doc) {
         if (const int i = IndexOfpar(c->Symbol(), strings); i >= 0)
           strings.erase(strings.begin() + i);
   }
-  const bool hasCommands = std::any_of(strings.begin(), strings.end(), [](const std::string& s) {
-    return Lower(s) == Lower("%%Commands:");
-  });
 
   int width = 0;
   for (const TTovalComponent* c : parameters)
@@ -153,8 +218,7 @@ TLines CommandSection(TModelDocument& doc) {
   head.insert(head.end(), {"", "%%Initial values:"});
   AppendValueLines(head, statevars, width);
   head.emplace_back("");
-  if (!hasCommands)
-    head.emplace_back("%%Commands:");
+  PutCommandsHeaderFirst(strings);
   strings.insert(strings.begin(), std::make_move_iterator(head.begin()),
                  std::make_move_iterator(head.end()));
   return SplitEntries(strings);
@@ -198,7 +262,7 @@ void UpdateParameterGroups(TModelDocument& doc) {
   if (groups.size() < 2)
     return;
   for (const std::string& group : groups) {
-    std::string line = "par -group '" + group + "'";
+    std::string line = "par -group '" + MatlabStringText(group) + "'";
     for (const TTovalComponent* c : parameters)
       if (c->Text() == group)
         line += " " + c->Symbol();
@@ -222,48 +286,23 @@ void SaveEditedDataFile(TModelDocument& doc) {
 
 TLines GetMemoStrings(const TLines& MemoLines) {
   TLines strings;
-  const size_t n = MemoLines.size();
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < MemoLines.size(); ++i) {
     std::string line = TrimBlanks(MemoLines[i]);
-    auto joinThrough = [&](const char* closing) {
-      while (i + 1 < n) {
-        line += "\n" + MemoLines[++i];
-        if (Contains(MemoLines[i], closing))
-          break;
-      }
-    };
-    if (Contains(line, "[") && !Contains(line, "]")) {
-      joinThrough("]");
-    } else if (Contains(line, "{") && !Contains(line, "}")) {
-      joinThrough("}");
-    } else if (Contains(line, "...")) {
-      while (i + 1 < n) {
-        line += "\n" + MemoLines[++i];
-        if (!Contains(MemoLines[i], "..."))
-          break;
-      }
-    }
-    // Only an assignment is spaced out; "<=", "==" and the like stay as typed.
-    if (const int q = PosAssignment(line); q > 0) {
-      size_t p = static_cast<size_t>(q - 1);
-      if (p + 1 < line.size() && line[p + 1] != ' ')
-        line.insert(p + 1, 1, ' ');
-      if (p > 0 && line[p - 1] != ' ')
-        line.insert(p, 1, ' ');
-    }
+    const size_t last = EntryEnd(MemoLines, i, line);
+    while (i < last)
+      line += "\n" + MemoLines[++i];
+    SpaceOutAssignment(line);
     strings.push_back(std::move(line));
   }
   return strings;
 }
 
 bool RemoveSection(TLines& strings, const std::string& header) {
-  auto first = std::find(strings.begin(), strings.end(), header);
+  auto first = std::find_if(strings.begin(), strings.end(),
+                            [&](const std::string& s) { return IsHeader(s, header); });
   if (first == strings.end())
     return false;
-  auto last = std::find_if(first + 1, strings.end(), [](const std::string& s) {
-    return s == "%%Commands:" || s == "%%Initial values:" || s == "%%Parameters:";
-  });
-  strings.erase(first, last);
+  strings.erase(first, std::find_if(first + 1, strings.end(), IsSectionHeader));
   return true;
 }
 

@@ -16,11 +16,12 @@ class TTovalComponent;
 void CompileModel(TModelDocument& doc);
 
 // The logical lines of command text: matrices, cell arrays and continued lines joined with line
-// feeds, and an assignment's "=" set off by blanks.
+// feeds, and an assignment's "=" set off by blanks. A bracket that no line up to the next section
+// header closes joins nothing.
 std::vector<std::string> GetMemoStrings(const std::vector<std::string>& MemoLines);
 
 // Deletes the header line and the lines under it up to the next section header; false when there
-// is no such header.
+// is no such header. Headers compare without regard to case.
 bool RemoveSection(std::vector<std::string>& strings, const std::string& header);
 
 // "symbol = value;", the symbol filled to width, with "%description,unit" after the line filled

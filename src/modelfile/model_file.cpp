@@ -11,6 +11,7 @@
 #include "scheme/scheme_text.h"
 
 #include <filesystem>
+#include <ranges>
 #include <string_view>
 #include <system_error>
 
@@ -47,7 +48,8 @@ std::string FolderOf(const std::string& absoluteName) {
 
 // In memory a data path is absolute and marked, so the model can be saved into any folder.
 void MarkDataPaths(TModelDocument& doc) {
-  for (std::string& line : doc.SchemeLines) {
+  const auto schemeText = doc.SchemeLines.begin() + SchemeTextEnd(doc.SchemeLines);
+  for (std::string& line : std::ranges::subrange(doc.SchemeLines.begin(), schemeText)) {
     if (!line.starts_with(DataLine) || line == "%dat=-intern")
       continue;
     const std::string marked = MarkedAbsoluteDataPath(line.substr(DataLine.size()), doc.ThePath);
@@ -57,24 +59,25 @@ void MarkDataPaths(TModelDocument& doc) {
   for (std::string& line : doc.CommandLines) {
     if (!line.starts_with(LoaddataCommand))
       continue;
-    const size_t close = line.find('\'', LoaddataCommand.size());
-    if (close == std::string::npos)
+    const auto path = ReadMatlabString(line, LoaddataCommand.size() - 1);
+    if (!path)
       continue;
-    const std::string path = line.substr(LoaddataCommand.size(), close - LoaddataCommand.size());
-    const std::string marked = MarkedAbsoluteDataPath(path, doc.ThePath);
+    const std::string marked = MarkedAbsoluteDataPath(path->Text, doc.ThePath);
     if (!marked.empty())
-      line = std::string(LoaddataCommand) + marked + line.substr(close);
+      line = std::string(LoaddataCommand) + marked + "'" + line.substr(path->End);
   }
 }
 
 // The scheme settings lines take effect on the document; an external data file is read last.
+// Without one a data block is read even when no "%dat=-intern" line announces it: saving writes
+// the block back, so ignoring it would lose its rows.
 void ApplySchemeSettings(TModelDocument& doc, const TSchemeSettings& settings) {
   for (const std::string& line : settings.Description)
     doc.ModelDescription.push_back(line);
-  if (settings.DataIntern)
+  if (!settings.DataLine || settings.DataFile.empty()) {
     ReadScheme(doc.SchemeLines, doc.TotalDataGrid);
-  if (!settings.DataLine || settings.DataFile.empty())
     return;
+  }
   doc.ExternDatafile = AbsoluteDataPath(settings.DataFile, doc.ThePath);
   OpenDataFile(doc.ExternDatafile, doc.TotalDataGrid);
 }

@@ -9,6 +9,9 @@ namespace {
 constexpr std::string_view OpenMark = "#F#";
 constexpr std::string_view CloseMark = "#/F#";
 constexpr std::string_view ContinuationMark = "...";
+constexpr std::string_view ModelMarker = "%model";
+constexpr std::string_view CommandsMarker = "%commands";
+constexpr std::string_view SchemeMarker = "%scheme";
 
 std::string_view TrimBlanks(std::string_view text) {
   const size_t first = text.find_first_not_of(' ');
@@ -44,6 +47,63 @@ std::string RelativeToFolder(std::string_view path, const fs::path& modelFolder)
   return relative.empty() ? target.generic_string() : relative.generic_string();
 }
 
+// Where the first marked path of a line stands.
+struct TMarkedPath {
+  size_t Open = std::string_view::npos;
+  size_t PathStart = 0;
+  size_t Close = 0;
+  bool Found() const { return Open != std::string_view::npos; }
+  size_t End() const { return Close + CloseMark.size(); }
+};
+
+TMarkedPath FindMarkedPath(std::string_view line) {
+  TMarkedPath marked;
+  const size_t open = line.find(OpenMark);
+  if (open == std::string_view::npos)
+    return marked;
+  const size_t pathStart = open + OpenMark.size();
+  const size_t close = line.find(CloseMark, pathStart);
+  if (close == std::string_view::npos)
+    return marked;
+  return {open, pathStart, close};
+}
+
+// The first marked path replaced by the path relative to the model folder, given its final form;
+// the text around it by what the others make of it.
+template <typename FPath, typename FRest>
+std::string WithRelativePath(std::string_view line, const fs::path& modelFolder, FPath&& path,
+                             FRest&& rest) {
+  const TMarkedPath marked = FindMarkedPath(line);
+  if (!marked.Found())
+    return rest(line);
+  const std::string relative =
+      RelativeToFolder(line.substr(marked.PathStart, marked.Close - marked.PathStart), modelFolder);
+  return rest(line.substr(0, marked.Open)) + path(relative) + rest(line.substr(marked.End()));
+}
+
+std::string CollapseBlanks(std::string_view text) {
+  return HalveBlankPairs(HalveBlankPairs(HalveBlankPairs(text)));
+}
+
+// Section markers are whole lines without blanks, so a line that would read as the marker ending
+// its section is written with one blank more, and reading takes one off again.
+bool IsMarkerWithBlanks(std::string_view line, std::string_view marker) {
+  return line.starts_with(marker) &&
+         line.find_first_not_of(' ', marker.size()) == std::string_view::npos;
+}
+
+std::string ShieldedFromMarker(std::string line, std::string_view marker) {
+  if (IsMarkerWithBlanks(line, marker))
+    line += ' ';
+  return line;
+}
+
+std::string UnshieldedFromMarker(std::string line, std::string_view marker) {
+  if (line.size() > marker.size() && IsMarkerWithBlanks(line, marker))
+    line.pop_back();
+  return line;
+}
+
 bool HasSeparator(std::string_view name) {
   if (name.find('/') != std::string_view::npos)
     return true;
@@ -77,20 +137,20 @@ TModelFileSections SplitModelFile(const std::vector<std::string>& fileLines) {
   TModelFileSections sections;
   const size_t n = fileLines.size();
   size_t i = 0;
-  while (i < n && fileLines[i] != "%model")
+  while (i < n && fileLines[i] != ModelMarker)
     ++i;
   if (i >= n)
     return sections;
 
-  for (++i; i < n && fileLines[i] != "%commands"; ++i)
+  for (++i; i < n && fileLines[i] != CommandsMarker; ++i)
     if (!fileLines[i].empty())
-      sections.ModelLines.push_back(fileLines[i]);
+      sections.ModelLines.push_back(UnshieldedFromMarker(fileLines[i], CommandsMarker));
   if (i >= n)
     return sections;
 
-  for (++i; i < n && fileLines[i] != "%scheme"; ++i)
+  for (++i; i < n && fileLines[i] != SchemeMarker; ++i)
     if (!fileLines[i].empty())
-      sections.CommandLines.push_back(fileLines[i]);
+      sections.CommandLines.push_back(UnshieldedFromMarker(fileLines[i], SchemeMarker));
   if (i >= n)
     return sections;
 
@@ -108,12 +168,13 @@ std::vector<std::string> ModelFileLines(const TModelFileSections& sections,
   std::vector<std::string> lines;
   lines.reserve(sections.ModelLines.size() + sections.CommandLines.size() +
                 sections.SchemeLines.size() + 3);
-  lines.emplace_back("%model");
-  lines.insert(lines.end(), sections.ModelLines.begin(), sections.ModelLines.end());
-  lines.emplace_back("%commands");
+  lines.emplace_back(ModelMarker);
+  for (const auto& line : sections.ModelLines)
+    lines.push_back(ShieldedFromMarker(line, CommandsMarker));
+  lines.emplace_back(CommandsMarker);
   for (const auto& line : sections.CommandLines)
-    lines.push_back(CommandLineForFile(line, modelFolder));
-  lines.emplace_back("%scheme");
+    lines.push_back(ShieldedFromMarker(CommandLineForFile(line, modelFolder), SchemeMarker));
+  lines.emplace_back(SchemeMarker);
   for (const auto& line : sections.SchemeLines)
     lines.push_back(RelativeDataPath(line, modelFolder));
   return lines;
@@ -131,22 +192,12 @@ std::string HalveBlankPairs(std::string_view line) {
 }
 
 std::string CommandLineForFile(std::string_view line, const fs::path& modelFolder) {
-  const std::string halved = HalveBlankPairs(HalveBlankPairs(line));
-  return HalveBlankPairs(RelativeDataPath(halved, modelFolder));
+  return WithRelativePath(line, modelFolder, MatlabStringText, CollapseBlanks);
 }
 
 std::string RelativeDataPath(std::string_view line, const fs::path& modelFolder) {
-  const size_t open = line.find(OpenMark);
-  if (open == std::string_view::npos)
-    return std::string(line);
-  const size_t pathStart = open + OpenMark.size();
-  const size_t close = line.find(CloseMark, pathStart);
-  if (close == std::string_view::npos)
-    return std::string(line);
-  std::string result(line.substr(0, open));
-  result += RelativeToFolder(line.substr(pathStart, close - pathStart), modelFolder);
-  result += line.substr(close + CloseMark.size());
-  return result;
+  auto asItIs = [](std::string_view text) { return std::string(text); };
+  return WithRelativePath(line, modelFolder, asItIs, asItIs);
 }
 
 std::string AbsoluteDataPath(std::string_view storedPath, const fs::path& modelFolder) {
@@ -189,4 +240,35 @@ std::string CompleteModelFileName(std::string_view name, const fs::path& modelFo
 
 bool IsHandOverFile(const fs::path& fileName) {
   return fileName.extension() == ".tmp";
+}
+
+std::string MatlabStringText(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (const char c : text) {
+    result += c;
+    if (c == '\'')
+      result += c;
+  }
+  return result;
+}
+
+std::optional<TMatlabString> ReadMatlabString(std::string_view line, size_t open) {
+  if (open >= line.size() || line[open] != '\'')
+    return std::nullopt;
+  TMatlabString read;
+  for (size_t i = open + 1; i < line.size(); ++i) {
+    if (line[i] != '\'') {
+      read.Text += line[i];
+      continue;
+    }
+    if (i + 1 < line.size() && line[i + 1] == '\'') {
+      read.Text += '\'';
+      ++i;
+      continue;
+    }
+    read.End = i + 1;
+    return read;
+  }
+  return std::nullopt;
 }

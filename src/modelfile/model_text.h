@@ -4,6 +4,7 @@
 // memory and stored relative to the model folder.
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,19 +35,33 @@ struct TModelFileSections {
 
 // Splits the lines of a model file into its three sections, keeping non-empty lines only. Without
 // "%model" nothing is read; without "%commands" the rest are model lines; without "%scheme" the
-// scheme is empty.
+// scheme is empty. A model line "%commands" or a command line "%scheme" followed by blanks loses
+// one of them: it was written so to tell it from the marker.
 TModelFileSections SplitModelFile(const std::vector<std::string>& fileLines);
 
 // The lines of a model file: the model lines as they are, the command lines with their blanks
-// collapsed and the scheme lines, both with data paths made relative to the model folder.
+// collapsed and the scheme lines, both with data paths made relative to the model folder. A line
+// that would end its section early gets a blank at its end.
 std::vector<std::string> ModelFileLines(const TModelFileSections& sections,
                                         const std::filesystem::path& modelFolder);
 
 // One pass replacing each pair of blanks by one, left to right, without overlap.
 std::string HalveBlankPairs(std::string_view line);
 
-// A command line as it is written: three blank passes, data path made relative before the last.
+// A command line as it is written: runs of blanks collapsed in three passes, the data path made
+// relative and written as the text of the MATLAB string around it. The path keeps its blanks.
 std::string CommandLineForFile(std::string_view line, const std::filesystem::path& modelFolder);
+
+// The text inside a MATLAB string literal: every quote doubled.
+std::string MatlabStringText(std::string_view text);
+
+struct TMatlabString {
+  std::string Text; // as MATLAB reads it, quotes single again
+  size_t End = 0;   // just after the closing quote
+};
+
+// The string literal whose opening quote stands at open; none when it is not closed.
+std::optional<TMatlabString> ReadMatlabString(std::string_view line, size_t open);
 
 // The first "#F#"path"#/F#" replaced by the path relative to the model folder, "/" separated.
 std::string RelativeDataPath(std::string_view line, const std::filesystem::path& modelFolder);

@@ -4,6 +4,7 @@
 #include "scheme/model.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -33,6 +34,20 @@ std::string Trimmed(const std::string& s) {
 }
 
 } // namespace
+
+const TCreationTexts& CreationTexts(TComptype kind) {
+  static const auto table = [] {
+    std::array<TCreationTexts, CompTypeCount> texts;
+    for (int k = 0; k < CompTypeCount; ++k)
+      texts[k].Text = DefaultText(static_cast<TComptype>(k));
+    texts[ctStatevar].Expression = "0.01";
+    texts[ctPermanentVar].Expression2 = "0";
+    // A permanent variable is built as an auxiliary one and keeps that text.
+    texts[ctPermanentVar].Text = DefaultText(ctAuxilvar);
+    return texts;
+  }();
+  return table[kind];
+}
 
 TTovalComponent::TTovalComponent(TTovalModel* Owner, int aX, int aY)
     : FID(Owner->NextID()), FX(aX), FY(aY), FTheModel(Owner) {}
@@ -172,7 +187,7 @@ TStatevar::TStatevar(TTovalModel* Owner, int aX, int aY) : TTovalComponent(Owner
   FTheType = ctStatevar;
   UseStyleSlot(0);
   FSymbol = Owner->UniqueSymbol("X");
-  SetExpression("0.01");
+  SetExpression(CreationTexts(ctStatevar).Expression);
   FText = DefaultText(ctStatevar);
 }
 
@@ -187,7 +202,7 @@ TPermanentvar::TPermanentvar(TTovalModel* Owner, int aX, int aY) : TAuxvar(Owner
   FTheType = ctPermanentVar;
   UseStyleSlot(8);
   FSymbol = Owner->UniqueSymbol("M");
-  FExpression2 = "0";
+  FExpression2 = CreationTexts(ctPermanentVar).Expression2;
 }
 
 TParameter::TParameter(TTovalModel* Owner, int aX, int aY) : TTovalComponent(Owner, aX, aY) {

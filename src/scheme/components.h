@@ -367,5 +367,14 @@ protected:
   TCompStyle FModStyle;
 };
 
+// The texts a new component of the kind starts with. The scheme text leaves out only what a new
+// component would hold anyway.
+struct TCreationTexts {
+  std::string Expression;
+  std::string Expression2;
+  std::string Text;
+};
+const TCreationTexts& CreationTexts(TComptype kind);
+
 // Hint text cleaned of comment lines and of a closing line break and semicolon.
 std::string CleanHintText(const std::string& text);

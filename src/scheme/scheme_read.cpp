@@ -4,14 +4,16 @@
 #include "scheme/components.h"
 #include "scheme/model.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 
 namespace {
 
-using TLines = std::vector<std::string>;
+using TLines = std::span<const std::string>;
 
 constexpr std::string_view SymbolKey = "%sym=";
 constexpr std::string_view DataMarker = "%[data]";
@@ -96,7 +98,7 @@ THeader ParseHeader(std::string_view line) {
 // "%sym=" line of each symbol, built once, so that a large scheme reads in linear time.
 class TSchemeReader {
 public:
-  explicit TSchemeReader(const TLines& lines) : FLines(lines) {
+  explicit TSchemeReader(TLines lines) : FLines(lines) {
     for (size_t i = 0; i < lines.size(); ++i)
       if (lines[i].starts_with(SymbolKey))
         FFirstSymbolLine.try_emplace(std::string_view(lines[i]).substr(SymbolKey.size()), i);
@@ -188,12 +190,12 @@ private:
       f.SetVertValve(Value(line) == "True");
   }
 
-  const TLines& FLines;
+  TLines FLines;
   std::unordered_map<std::string_view, size_t> FFirstSymbolLine;
 };
 
 // First pass: the description, the data source and the matrix switch.
-TSchemeSettings ReadSettings(TTovalModel& model, const TLines& AList) {
+TSchemeSettings ReadSettings(TTovalModel& model, TLines AList) {
   TSchemeSettings settings;
   for (const std::string& line : AList) {
     if (line.starts_with("%com=")) {
@@ -213,10 +215,10 @@ TSchemeSettings ReadSettings(TTovalModel& model, const TLines& AList) {
 }
 
 // Second pass: a component for every known header, named by the "sym" line after it.
-void CreateComponents(TTovalModel& model, const TLines& AList) {
+void CreateComponents(TTovalModel& model, TLines AList) {
   TTovalComponent* current = nullptr;
   for (const std::string& line : AList) {
-    if (IsHeader(line) && line != DataMarker) {
+    if (IsHeader(line)) {
       current = nullptr;
       const THeader h = ParseHeader(line);
       const std::optional<TComptype> kind = KindOf(model, h.TypeName);
@@ -233,17 +235,27 @@ void CreateComponents(TTovalModel& model, const TLines& AList) {
   }
 }
 
+// The lines before the data block.
+TLines SchemeText(const std::vector<std::string>& AList) {
+  return TLines(AList).first(SchemeTextEnd(AList));
+}
+
 } // namespace
 
+size_t SchemeTextEnd(const std::vector<std::string>& AList) {
+  return static_cast<size_t>(std::find(AList.begin(), AList.end(), DataMarker) - AList.begin());
+}
+
 void ReadList(TTovalComponent& comp, const std::vector<std::string>& AList) {
-  TSchemeReader(AList).ReadList(comp);
+  TSchemeReader(SchemeText(AList)).ReadList(comp);
 }
 
 TSchemeSettings ReadScheme(TTovalModel& model, const std::vector<std::string>& AList) {
   model.SetIsMatrix(false);
-  TSchemeSettings settings = ReadSettings(model, AList);
-  CreateComponents(model, AList);
-  const TSchemeReader reader(AList);
+  const TLines text = SchemeText(AList);
+  TSchemeSettings settings = ReadSettings(model, text);
+  CreateComponents(model, text);
+  const TSchemeReader reader(text);
   for (int i = 0; i < model.Count(); ++i)
     reader.ReadList(*model.Components(i));
   model.UpdateConnections();

@@ -2,6 +2,7 @@
 // The scheme as lines of text. Each component writes a block: a header "%[kind;X;Y]" and one line
 // per attribute that differs from its default. Reading creates every component first and then
 // lets each read its block, so references between components resolve by symbol in any order.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ void SaveToString(const TTovalComponent& comp, std::vector<std::string>& AList);
 // Appends the blocks of every component: first those that connect nothing, then the connectors,
 // flows and trains, each group in list order.
 void SaveComponentsToString(const TTovalModel& model, std::vector<std::string>& AList);
+
+// Where the scheme text ends: at the "%[data]" line, whose block of table rows runs to the end.
+// Nothing in the block is scheme text, whatever it looks like.
+size_t SchemeTextEnd(const std::vector<std::string>& AList);
 
 // Reads the component's attributes from the first block carrying its symbol; references name
 // components of the component's model.

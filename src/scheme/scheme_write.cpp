@@ -30,6 +30,14 @@ void AddText(std::vector<std::string>& AList, const char* key, const std::string
     AList.push_back(key + OneLine(value));
 }
 
+// An empty text is written too when reading would otherwise give the kind's start value.
+void AddText(std::vector<std::string>& AList, const char* key, const std::string& value,
+             const std::string& creationValue) {
+  if (value.empty() && !creationValue.empty())
+    AList.emplace_back(key);
+  AddText(AList, key, value);
+}
+
 void AddInt(std::vector<std::string>& AList, const char* key, int value) {
   AList.push_back(key + std::to_string(value));
 }
@@ -38,9 +46,10 @@ void SaveCommon(const TTovalComponent& c, std::vector<std::string>& AList) {
   AList.push_back("%[" + c.TypeStr() + ";" + std::to_string(c.X()) + ";" + std::to_string(c.Y()) +
                   "]");
   AList.push_back("%sym=" + OneLine(c.Symbol()));
-  AddText(AList, "%exp=", c.Expression());
-  AddText(AList, "%ex2=", c.Expression2());
-  AddText(AList, "%tex=", c.Text());
+  const TCreationTexts& creation = CreationTexts(c.TheType());
+  AddText(AList, "%exp=", c.Expression(), creation.Expression);
+  AddText(AList, "%ex2=", c.Expression2(), creation.Expression2);
+  AddText(AList, "%tex=", c.Text(), creation.Text);
   if (!c.Visible())
     AList.emplace_back("%hid=t");
   if (c.HasData() && c.TheType() != ctExternvar)

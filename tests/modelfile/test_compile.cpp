@@ -54,14 +54,20 @@ TEST_P(MemoStrings, JoinsAndSpacesOut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MemoStrings,
-    ::testing::Values(TMemoCase{{"k=2"}, {"k = 2"}}, TMemoCase{{"  k = 2  "}, {"k = 2"}},
-                      TMemoCase{{"A=[1 2", "3 4]", "b=1"}, {"A = [1 2\n3 4]", "b = 1"}},
-                      TMemoCase{{"c = {'a'", "'b'}"}, {"c = {'a'\n'b'}"}},
-                      TMemoCase{{"x = 1 + ...", "2 + ...", "3", "y=2"},
-                                {"x = 1 + ...\n2 + ...\n3", "y = 2"}},
-                      TMemoCase{{"A = [1 2"}, {"A = [1 2"}},
-                      TMemoCase{{"if a<=b", "a==b"}, {"if a<=b", "a==b"}},
-                      TMemoCase{{"=1"}, {"= 1"}}));
+    ::testing::Values(
+        TMemoCase{{"k=2"}, {"k = 2"}}, TMemoCase{{"  k = 2  "}, {"k = 2"}},
+        TMemoCase{{"A=[1 2", "3 4]", "b=1"}, {"A = [1 2\n3 4]", "b = 1"}},
+        TMemoCase{{"c = {'a'", "'b'}"}, {"c = {'a'\n'b'}"}},
+        TMemoCase{{"x = 1 + ...", "2 + ...", "3", "y=2"}, {"x = 1 + ...\n2 + ...\n3", "y = 2"}},
+        TMemoCase{{"A = [1 2"}, {"A = [1 2"}}, TMemoCase{{"if a<=b", "a==b"}, {"if a<=b", "a==b"}},
+        // An entry never swallows a section header, nor lines it does not close.
+        TMemoCase{{"b = [1 2;", "%%Initial values:", "X = [1", "2]"},
+                  {"b = [1 2;", "%%Initial values:", "X = [1\n2]"}},
+        TMemoCase{{"b = [1 2;", "c = 3;", "d = 4;"}, {"b = [1 2;", "c = 3;", "d = 4;"}},
+        TMemoCase{{"X = 1; %wait...,", " %%commands: ", "out"},
+                  {"X = 1; %wait...,", "%%commands:", "out"}},
+        TMemoCase{{"c = {1", "%%Parameters:", "}"}, {"c = {1", "%%Parameters:", "}"}},
+        TMemoCase{{"=1"}, {"= 1"}}));
 
 TEST(ValueLines, Layout) {
   TLines strings{"rest"};
@@ -83,6 +89,11 @@ TEST(Sections, RemoveSectionStopsAtTheNextHeader) {
   EXPECT_TRUE(RemoveSection(strings, "%%Initial values:"));
   EXPECT_EQ(strings, (TLines{"a", "%%Commands:"}));
   EXPECT_FALSE(RemoveSection(strings, "%%Parameters:"));
+
+  // Headers are the same whatever their case.
+  strings = {"%%parameters:", "k = 1;", "%%COMMANDS:", "out"};
+  EXPECT_TRUE(RemoveSection(strings, "%%Parameters:"));
+  EXPECT_EQ(strings, (TLines{"%%COMMANDS:", "out"}));
 }
 
 TEST_F(Compile, ModelEquationsInOrder) {
@@ -177,8 +188,10 @@ TEST_F(Compile, ParameterGroups) {
   Named(ctParameter, "a", "1")->SetText("Growth");
   Named(ctParameter, "b", "1")->SetText("death");
   Named(ctParameter, "c", "1")->SetText("growth");
+  Named(ctParameter, "d", "1")->SetText("it's");
   doc.CommandLines = {"%%Commands:", "par -group 'old' a", "par -groups x"};
   CompileModel(doc);
+  EXPECT_TRUE(HasLine(doc.CommandLines, "par -group 'it''s' d"));
   EXPECT_FALSE(HasLine(doc.CommandLines, "par -group 'old' a"));
   EXPECT_TRUE(HasLine(doc.CommandLines, "par -groups x"));
   EXPECT_TRUE(HasLine(doc.CommandLines, "par -group 'death' b"));

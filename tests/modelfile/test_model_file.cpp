@@ -313,6 +313,21 @@ TEST_F(ModelFile, DataStoredInsideTheModelFile) {
   EXPECT_EQ(again.ExternDatafile, "");
 }
 
+// Rows without a single value are written into the file all the same, without "%dat=-intern".
+TEST_F(ModelFile, DataBlockWithoutItsSettingLineIsKept) {
+  TModelDocument doc;
+  doc.Model().AddComponent(100, 100, ctStatevar)->SetSymbol("X");
+  TextToGrid("t\tX\r\n0\t\r\n2\tnan\r\n", doc.TotalDataGrid, '\t', 0, 0);
+  doc.SchemeLines = SchemeSectionLines(doc);
+  ASSERT_FALSE(doc.HasAnyData());
+  saveinifile(doc, In("times.ini"));
+
+  TModelDocument again;
+  LoadInifile(again, In("times.ini"));
+  EXPECT_EQ(TableText(again.TotalDataGrid), TableText(doc.TotalDataGrid));
+  EXPECT_EQ(again.SchemeLines, doc.SchemeLines);
+}
+
 TEST_F(ModelFile, DamagedFilesLoadWithoutHarm) {
   for (const char* name : {"junk_binary.ini", "truncated.ini", "out_of_range.ini",
                            "missing_refs.ini", "no_markers.ini", "only_junk_scheme.ini"}) {

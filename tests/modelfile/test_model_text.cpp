@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,41 @@ TEST(CommandLineForFile, CollapsesBlanksInThreePasses) {
   EXPECT_EQ(HalveBlankPairs(std::string(10, ' ')), std::string(5, ' '));
   EXPECT_EQ(CommandLineForFile("loaddata  '#F#/models/data/obs.txt#/F#'", "/models"),
             "loaddata 'data/obs.txt'");
+}
+
+// A data path is the text of a MATLAB string: its blanks stay, its quotes are doubled.
+TEST(CommandLineForFile, KeepsTheDataPathAsItIs) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"loaddata  '#F#/models/a  b.txt#/F#'", "loaddata 'a  b.txt'"},
+      {"loaddata '#F#/models/it's.txt#/F#'", "loaddata 'it''s.txt'"},
+      {"loaddata '#F#/other/x   y/z.txt#/F#'   %a   b", "loaddata '../other/x   y/z.txt' %a b"},
+  };
+  for (const auto& [line, written] : cases)
+    EXPECT_EQ(CommandLineForFile(line, "/models"), written) << line;
+}
+
+TEST(ReadMatlabString, UndoesTheDoubledQuotes) {
+  struct TCase {
+    std::string Line;
+    std::optional<std::string> Text;
+    size_t End;
+  };
+  const std::vector<TCase> cases = {
+      {"loaddata 'it''s.txt' x", "it's.txt", 20},
+      {"loaddata ''", "", 11},
+      {"loaddata 'open", std::nullopt, 0},
+      {"loaddata 'ends with ''", std::nullopt, 0},
+      {"loaddata x", std::nullopt, 0},
+  };
+  for (const TCase& c : cases) {
+    const auto read = ReadMatlabString(c.Line, 9);
+    ASSERT_EQ(read.has_value(), c.Text.has_value()) << c.Line;
+    if (!read)
+      continue;
+    EXPECT_EQ(read->Text, *c.Text) << c.Line;
+    EXPECT_EQ(read->End, c.End) << c.Line;
+  }
+  EXPECT_EQ(MatlabStringText("it's 'x'"), "it''s ''x''");
 }
 
 TEST(ReadSchemeLine, JoinsContinuedLines) {
@@ -105,6 +141,20 @@ TEST(ModelFileLines, WrittenFileReadsBackTheSameLists) {
   EXPECT_EQ(read.ModelLines, sections.ModelLines);
   EXPECT_EQ(read.CommandLines, TLines(file.begin() + 4, file.begin() + 8));
   EXPECT_EQ(read.SchemeLines, TLines(file.begin() + 9, file.end()));
+}
+
+// A line that equals the marker ending its section, blanks after it or not, reads back as it was.
+TEST(ModelFileLines, LinesLikeAMarkerReadBackAsTheyWere) {
+  const TModelFileSections sections{
+      {"%commands", "%commands ", "%commands  ", "%scheme", "%model", " %commands", "x = 1;"},
+      {"%scheme", "%scheme ", "%commands", "%model", "%schemes", "simtime 0 10"},
+      {"%com=commands", "%[Parameter;1;1]", "%sym=k"},
+  };
+  const TLines file = ModelFileLines(sections, "/models");
+  const auto read = SplitModelFile(SplitTextLines(JoinTextLines(file)));
+  EXPECT_EQ(read.ModelLines, sections.ModelLines);
+  EXPECT_EQ(read.CommandLines, sections.CommandLines);
+  EXPECT_EQ(read.SchemeLines, sections.SchemeLines);
 }
 
 TEST(RelativeDataPath, StoresThePathRelativeToTheModelFolder) {

@@ -204,6 +204,34 @@ TEST_F(SchemeText, RandomSchemesReadBackUnchanged) {
   }
 }
 
+// A text left empty reads back empty, not as what a new component of the kind holds.
+TEST_F(SchemeText, EmptyTextsReadBackEmpty) {
+  struct TAttribute {
+    const char* Name;
+    void (*Empty)(TTovalComponent&);
+    const std::string& (TTovalComponent::*Get)() const;
+  };
+  const TAttribute attributes[] = {
+      {"expression", [](TTovalComponent& c) { c.SetExpression(""); }, &TTovalComponent::Expression},
+      {"second expression", [](TTovalComponent& c) { c.SetExpression2(""); },
+       &TTovalComponent::Expression2},
+      {"text", [](TTovalComponent& c) { c.SetText(""); }, &TTovalComponent::Text},
+      {"description", [](TTovalComponent& c) { c.SetDescription(""); },
+       &TTovalComponent::Description},
+      {"unit", [](TTovalComponent& c) { c.SetTheUnit(""); }, &TTovalComponent::TheUnit},
+  };
+  for (int k = 0; k < CompTypeCount; ++k) {
+    for (const TAttribute& a : attributes) {
+      model.Clear();
+      a.Empty(*Add(static_cast<TComptype>(k)));
+      Read(SaveAll());
+      ASSERT_EQ(model.Count(), 1);
+      EXPECT_EQ((model.Components(0)->*a.Get)(), "")
+          << model.Components(0)->TypeStr() << ", " << a.Name;
+    }
+  }
+}
+
 TEST_F(SchemeText, ReadsTheSettingsLines) {
   Read({"%com=First line", "%vec=1", "%dat=data/obs.txt", "%com=Second", "%dat=-intern",
         "%dat=other.txt"});
@@ -300,6 +328,20 @@ TEST_F(SchemeText, SameSymbolSharesTheFirstBlock) {
   EXPECT_EQ(model.Components(1)->Expression(), "1");
 }
 
+// The data block runs to the end of the lines, whatever its rows look like.
+TEST_F(SchemeText, NothingAfterTheDataBlockIsScheme) {
+  const TLines lines = {"%com=before", "%[Parameter;1;1]", "%sym=k",
+                        "%exp=1",      "%[data]",          "%com=after",
+                        "%vec=1",      "%dat=obs.txt",     "%[State variable;2;2]",
+                        "%sym=X",      "%sym=k",           "%exp=2"};
+  Read(lines);
+  EXPECT_EQ(Describe(model), (TLines{"Parameter|k|1|1,1|-9999|1x1|-V"}));
+  EXPECT_EQ(settings.Description, TLines{"before"});
+  EXPECT_FALSE(model.IsMatrix());
+  EXPECT_FALSE(settings.DataLine);
+  EXPECT_EQ(SchemeTextEnd(lines), 4u);
+}
+
 TEST_F(SchemeText, PermanentVariableKeepsItsSecondExpression) {
   TTovalComponent* m = Add(ctPermanentVar);
   m->SetExpression("x*2");
@@ -332,7 +374,8 @@ TEST_F(SchemeText, DamagedLinesAreIgnored) {
         "%[data]",
         "t\tx",
         "%[Cloud;5;5]"});
-  EXPECT_EQ(model.Count(), 7);
+  // Everything after "%[data]" is table rows.
+  EXPECT_EQ(model.Count(), 6);
   EXPECT_NE(Find("F")->From(), Find("F"));
   EXPECT_NE(Find("F")->aTo(), Find("F"));
 }
