@@ -113,6 +113,8 @@ public:
       ForEachLine(found->second, [&](std::string_view line) { ReadConnector(*connector, line); });
     if (auto* flow = dynamic_cast<TFlow*>(&c))
       ForEachLine(found->second, [&](std::string_view line) { ReadFlow(*flow, line); });
+    if (auto* externvar = dynamic_cast<TExternvar*>(&c))
+      ForEachLine(found->second, [&](std::string_view line) { ReadExternvar(*externvar, line); });
   }
 
 private:
@@ -188,6 +190,14 @@ private:
       f.SetValveY(ReadInt(Value(line)));
     else if (key == "VeV")
       f.SetVertValve(Value(line) == "True");
+  }
+
+  static void ReadExternvar(TExternvar& e, std::string_view line) {
+    if (Key(line) != "oor")
+      return;
+    const int range = ReadInt(Value(line));
+    if (range >= tsNoCycle && range <= tsCycleFloor)
+      e.SetOutsideRange(static_cast<TOutsideRange>(range));
   }
 
   TLines FLines;

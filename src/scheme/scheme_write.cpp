@@ -87,6 +87,13 @@ void SaveFlowPart(const TFlow& f, std::vector<std::string>& AList) {
   AList.emplace_back(f.VertValve() ? "$VeV=True" : "$VeV=False");
 }
 
+// The option for times outside the data travels with the component, so that compiling does not
+// fall back to the default and overwrite the user's "defextern" option.
+void SaveExternvarPart(const TExternvar& e, std::vector<std::string>& AList) {
+  if (e.OutsideRange() != tsNoCycle)
+    AddInt(AList, "%oor=", e.OutsideRange());
+}
+
 } // namespace
 
 void SaveToString(const TTovalComponent& comp, std::vector<std::string>& AList) {
@@ -95,6 +102,8 @@ void SaveToString(const TTovalComponent& comp, std::vector<std::string>& AList) 
     SaveConnectorPart(*connector, AList);
   if (auto* flow = dynamic_cast<const TFlow*>(&comp))
     SaveFlowPart(*flow, AList);
+  if (auto* externvar = dynamic_cast<const TExternvar*>(&comp))
+    SaveExternvarPart(*externvar, AList);
 }
 
 void SaveComponentsToString(const TTovalModel& model, std::vector<std::string>& AList) {

@@ -232,6 +232,19 @@ TEST_F(SchemeText, EmptyTextsReadBackEmpty) {
   }
 }
 
+TEST_F(SchemeText, ExternalVariablesKeepTheirOptionOutsideTheData) {
+  for (TOutsideRange range : {tsNoCycle, tsCycle, tsFloor, tsCycleFloor}) {
+    model.Clear();
+    static_cast<TExternvar*>(Add(ctExternvar))->SetOutsideRange(range);
+    Read(SaveAll());
+    ASSERT_EQ(model.Count(), 1);
+    EXPECT_EQ(static_cast<TExternvar*>(model.Components(0))->OutsideRange(), range);
+  }
+  model.Clear();
+  Read({"%[External variable;10;10]", "%sym=T", "%oor=7"});
+  EXPECT_EQ(static_cast<TExternvar*>(model.Components(0))->OutsideRange(), tsNoCycle);
+}
+
 TEST_F(SchemeText, ReadsTheSettingsLines) {
   Read({"%com=First line", "%vec=1", "%dat=data/obs.txt", "%com=Second", "%dat=-intern",
         "%dat=other.txt"});
