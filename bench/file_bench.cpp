@@ -1,107 +1,146 @@
-// Speed of the model file: loading and saving large generated models.
+// Speed of the model file on large generated models: loading, checking, compiling and saving
+// should grow about linearly with the number of components, wherever the components lie.
+#include "check_walk.h"
+#include "modelfile/compile.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
-#include "modelfile/text_file.h"
-#include "scheme/model.h"
+#include "scheme_generator.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
+using generator::TLayout;
 
 namespace {
 
-using TLines = std::vector<std::string>;
+using TFill = std::function<void(TTovalModel&, int)>;
 
-void Block(TLines& lines, const char* kind, int x, int y, const std::string& symbol,
-           const TLines& attributes) {
-  lines.push_back(std::string("%[") + kind + ";" + std::to_string(x) + ";" + std::to_string(y) +
-                  "]");
-  lines.push_back("%sym=" + symbol);
-  lines.insert(lines.end(), attributes.begin(), attributes.end());
-}
-
-// A chain of stocks, each fed by a flow from the one before, with a rate parameter and two
-// connectors per flow: five components per link, the first flow coming from a cloud.
-TLines ModelFileLines(int components) {
-  TLines lines{"%model"};
-  const int links = components / 5;
-  for (int i = 0; i < links; ++i)
-    lines.push_back("F" + std::to_string(i) + " = k" + std::to_string(i) + "*N" +
-                    std::to_string(i) + ";");
-  lines.emplace_back("%commands");
-  lines.emplace_back("%%Parameters:");
-  for (int i = 0; i < links; ++i)
-    lines.push_back("k" + std::to_string(i) + " = 0.1; %rate,1/d");
-  lines.emplace_back("%scheme");
-  lines.emplace_back("%com=A generated chain of stocks");
-  Block(lines, "Cloud", 10, 10, "W0", {});
-  std::vector<TLines> connecting;
-  for (int i = 0; i < links; ++i) {
-    const std::string n = std::to_string(i);
-    const int x = 60 + (i % 19) * 100;
-    const int y = 40 + (i / 19) * 18;
-    Block(lines, "State variable", x, y, "N" + n,
-          {"%exp=1", "%tex=Stock " + n, "%uni=kg", "%des=stock number " + n});
-    Block(lines, "Parameter", x + 20, y - 30, "k" + n, {"%exp=0.1", "%tex=Parameter"});
-    const std::string source = i == 0 ? "W0" : "N" + std::to_string(i - 1);
-    TLines flow;
-    Block(flow, "Flow", x, y + 20, "F" + n,
-          {"%exp=k" + n + "*" + source, "%tex=Flow", "%fro=" + source, "%to =N" + n,
-           "%frx=" + std::to_string(x - 50), "%fry=" + std::to_string(y + 20),
-           "%Vax=" + std::to_string(x - 25), "%Vay=" + std::to_string(y + 10), "$VeV=False"});
-    Block(flow, "Connector", x - 20, y + 10, "Ck" + n,
-          {"%fro=k" + n, "%to =F" + n, "%frx=" + std::to_string(x + 30),
-           "%fry=" + std::to_string(y - 10)});
-    Block(flow, "Connector", x - 20, y + 15, "Cs" + n,
-          {"%fro=" + source, "%to =F" + n, "%frx=" + std::to_string(x - 60),
-           "%fry=" + std::to_string(y + 30), "%FHX=0", "%FHY=40", "%THX=0", "%THY=40"});
-    connecting.push_back(std::move(flow));
+// A model file written as the editor writes it, compiled first; removed with its backup at the
+// end.
+class TGeneratedFile {
+public:
+  TGeneratedFile(const TFill& fill, int components)
+      : FName(fs::temp_directory_path() / ("skizza-bench-" + std::to_string(components) + ".ini")) {
+    TModelDocument doc;
+    fill(doc.Model(), components);
+    CompileModel(doc);
+    saveinifile(doc, FName.string());
   }
-  for (const TLines& flow : connecting)
-    lines.insert(lines.end(), flow.begin(), flow.end());
-  return lines;
+  ~TGeneratedFile() {
+    fs::current_path(FFolder);
+    fs::remove(FName);
+    fs::remove(fs::path(FName).replace_extension(".~ini"));
+  }
+  TGeneratedFile(const TGeneratedFile&) = delete;
+  TGeneratedFile& operator=(const TGeneratedFile&) = delete;
+
+  std::string Name() const { return FName.string(); }
+
+private:
+  fs::path FName;
+  fs::path FFolder = fs::current_path(); // loading enters the model's folder
+};
+
+void Units(TTovalModel& model, int n) {
+  generator::FillUnits(model, n);
+}
+void Realistic(TTovalModel& model, int n) {
+  generator::FillRealistic(model, n);
+}
+void UnitsOnALine(TTovalModel& model, int n) {
+  generator::FillUnits(model, n, TLayout::Line);
+}
+void StackedUnits(TTovalModel& model, int n) {
+  generator::FillUnits(model, n, TLayout::Stacked);
+}
+void StackedFlows(TTovalModel& model, int n) {
+  generator::FillLoose(model, n, TLayout::Stacked, generator::JustFlows);
 }
 
-fs::path ModelFile(int components) {
-  const fs::path name =
-      fs::temp_directory_path() / ("skizza-bench-" + std::to_string(components) + ".ini");
-  SaveTextFileLines(name, ModelFileLines(components), sbNoBackup);
-  return name;
-}
-
-void BM_LoadModelFile(benchmark::State& state) {
-  const fs::path name = ModelFile(static_cast<int>(state.range(0)));
-  const fs::path folder = fs::current_path();
+void Load(benchmark::State& state, const TFill& fill) {
+  const TGeneratedFile file(fill, static_cast<int>(state.range(0)));
   for (auto _ : state) {
     TModelDocument doc;
-    LoadInifile(doc, name.string());
+    LoadInifile(doc, file.Name());
     benchmark::DoNotOptimize(doc.Model().Count());
   }
-  fs::current_path(folder);
-  fs::remove(name);
 }
-BENCHMARK(BM_LoadModelFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The walk over all findings that the check command makes.
+void Check(benchmark::State& state, const TFill& fill) {
+  const TGeneratedFile file(fill, static_cast<int>(state.range(0)));
+  TModelDocument doc;
+  LoadInifile(doc, file.Name());
+  BindDocument(doc);
+  int findings = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(findings = CountFindings(doc.Model()));
+  state.counters["findings"] = findings;
+}
+
+void Compile(benchmark::State& state, const TFill& fill) {
+  const TGeneratedFile file(fill, static_cast<int>(state.range(0)));
+  TModelDocument doc;
+  LoadInifile(doc, file.Name());
+  for (auto _ : state) {
+    CompileModel(doc);
+    benchmark::DoNotOptimize(doc.ModelLines.size());
+  }
+}
 
 // Writing the scheme section from the model and the whole file, backup included.
-void BM_SaveModelFile(benchmark::State& state) {
-  const fs::path name = ModelFile(static_cast<int>(state.range(0)));
-  const fs::path folder = fs::current_path();
+void Save(benchmark::State& state, const TFill& fill) {
+  const TGeneratedFile file(fill, static_cast<int>(state.range(0)));
   TModelDocument doc;
-  LoadInifile(doc, name.string());
+  LoadInifile(doc, file.Name());
   for (auto _ : state) {
     doc.SchemeLines = SchemeSectionLines(doc);
-    saveinifile(doc, name.string());
+    saveinifile(doc, file.Name());
   }
-  fs::current_path(folder);
-  fs::remove(name);
-  fs::remove(fs::path(name).replace_extension(".~ini"));
 }
-BENCHMARK(BM_SaveModelFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+using TMeasure = void (*)(benchmark::State&, const TFill&);
+
+struct TCase {
+  const char* Name;
+  TMeasure Measure;
+  TFill Fill;
+  std::vector<int64_t> Sizes;
+};
+
+void RegisterCases() {
+  const std::vector<int64_t> sizes{1200, 12000};
+  const TCase cases[] = {
+      {"Load/Units", Load, Units, sizes},
+      {"Load/Realistic", Load, Realistic, sizes},
+      {"Load/UnitsOnALine", Load, UnitsOnALine, sizes},
+      {"Load/StackedUnits", Load, StackedUnits, sizes},
+      {"Load/StackedFlows", Load, StackedFlows, {1000, 16000, 50000}},
+      {"Check/Units", Check, Units, sizes},
+      {"Check/StackedUnits", Check, StackedUnits, sizes},
+      {"Compile/Units", Compile, Units, sizes},
+      {"Compile/StackedUnits", Compile, StackedUnits, sizes},
+      {"Save/Realistic", Save, Realistic, sizes},
+  };
+  for (const TCase& c : cases) {
+    auto* b = benchmark::RegisterBenchmark(c.Name, c.Measure, c.Fill);
+    for (int64_t n : c.Sizes)
+      b->Arg(n);
+    b->Unit(benchmark::kMillisecond);
+  }
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  RegisterCases();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

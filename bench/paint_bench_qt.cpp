@@ -1,7 +1,7 @@
 // Speed of repainting the main window's drawing surface on large schemes: a paint event covers
 // the visible part only, so its cost should not grow with the scheme.
 #include "gui/main_form.h"
-#include "scheme_grid.h"
+#include "scheme_generator.h"
 
 #include <QApplication>
 #include <QImage>
@@ -14,7 +14,7 @@ namespace {
 // The part of the surface a window of the default size shows, at the top left and further in.
 void BM_PaintVisibleView(benchmark::State& state) {
   TMainForm form;
-  FillGrid(form.TovalModel(), static_cast<int>(state.range(0)));
+  generator::FillRealistic(form.TovalModel(), static_cast<int>(state.range(0)));
   const QRect view(0, static_cast<int>(state.range(1)), 800, 500);
   QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {

@@ -1,20 +1,15 @@
 // Speed of the scheme model: building large schemes, undo and redo, symbol look-ups.
 #include "scheme/components.h"
 #include "scheme/model.h"
-#include "scheme_grid.h"
+#include "scheme_generator.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// The kinds a user draws most, flows and trains apart so that both kinds appear.
-constexpr TComptype Mix[] = {ctStatevar,     ctAuxilvar,       ctParameter, ctExternvar,
-                             ctConnector,    ctFlow,           ctCloud,     ctPermanentVar,
-                             ctUserFunction, ctModelEquations, ctTextOnly,  ctAuxilvar};
-
+// A dense strip of components with nothing attached: every open end looks around itself.
 void Fill(TTovalModel& model, int n) {
-  for (int i = 0; i < n; ++i)
-    model.AddComponent(i % 1900, (i / 1900) * 60, Mix[i % std::size(Mix)]);
+  generator::FillLoose(model, n, generator::TLayout::Line);
 }
 
 void BM_AddComponents(benchmark::State& state) {
@@ -53,7 +48,7 @@ BENCHMARK(BM_UndoRedoDense)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond
 
 void BM_UndoRedoGrid(benchmark::State& state) {
   TTovalModel model;
-  FillGrid(model, static_cast<int>(state.range(0)));
+  generator::FillRealistic(model, static_cast<int>(state.range(0)));
   UndoRedo(state, model);
 }
 BENCHMARK(BM_UndoRedoGrid)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -8,12 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <unordered_map>
-#include <utility>
 
 namespace {
-
-using TConnectFn = std::function<void(TTovalComponent*, TTovalComponent*, bool)>;
 
 // The component near a point: the corners of the square of half-side 18 around it, as screen
 // positions.
@@ -23,80 +19,17 @@ TTovalComponent* NearPoint(TTovalModel& model, int x, int y, const TTovalCompone
                          zc.X2Scrn(geometry::Add(x, 18)), zc.Y2Scrn(geometry::Add(y, 18)), self);
 }
 
-void CheckConnectWith(TTovalModel& model, TTovalComponent& k, const TConnectFn& connect) {
-  if (!k.IsConnector())
-    return;
-  if (k.From())
-    connect(&k, k.From(), true);
-  else if (TTovalComponent* c = NearPoint(model, k.FromX(), k.FromY(), &k))
-    connect(&k, c, true);
-  if (k.aTo()) {
-    connect(&k, k.aTo(), false);
-    return;
-  }
-  TTovalComponent* c = NearPoint(model, k.X(), k.Y(), &k);
-  if (c && c != k.From())
-    connect(&k, c, false);
-}
-
 bool IsFlowKind(const TTovalComponent* c) {
   return c->TheType() == ctFlow || c->TheType() == ctTrain;
 }
 
-// Connect without the model's count over the whole list for every cloud: the attachments of the
-// clouds are counted once and kept up to date while ends are attached.
-class TCloudAwareConnect {
-public:
-  explicit TCloudAwareConnect(TTovalModel& model) : FModel(model) {
-    for (const auto& p : model.ComponentList())
-      for (TTovalComponent* end : {p->From(), p->aTo()})
-        if (end && end->TheType() == ctCloud)
-          Count(end, p.get());
-  }
-
-  void operator()(TTovalComponent* k, TTovalComponent* t, bool aFrom) {
-    if (t->TheType() != ctCloud) {
-      FModel.Connect(k, t, aFrom);
-      return;
-    }
-    // Only flows and trains touch clouds, and a cloud serves one of them.
-    if (!IsFlowKind(k))
-      return;
-    const TAttached& a = FAttached[t];
-    if (a.Count > 1 || (a.Count == 1 && a.Only != k))
-      return;
-    bool added = (aFrom ? k->From() : k->aTo()) != t;
-    if (aFrom) {
-      k->SetFrom(t);
-      TPoint p = t->ConnectPoint({k->X(), k->Y()});
-      k->SetFromX(p.x);
-      k->SetFromY(p.y);
-    } else {
-      if (added)
-        t->SetSyntaxError("");
-      k->SetaTo(t);
-      TPoint p = t->ConnectPoint({k->FromX(), k->FromY()});
-      k->SetX(p.x);
-      k->SetY(p.y);
-    }
-    if (added)
-      Count(t, k);
-  }
-
-private:
-  struct TAttached {
-    int Count = 0;
-    const TTovalComponent* Only = nullptr;
-  };
-  void Count(const TTovalComponent* cloud, const TTovalComponent* by) {
-    TAttached& a = FAttached[cloud];
-    ++a.Count;
-    a.Only = by;
-  }
-
-  TTovalModel& FModel;
-  std::unordered_map<const TTovalComponent*, TAttached> FAttached;
-};
+// Recomputes the attached end points from the present shapes and positions.
+void RefreshEnds(TTovalModel& model, TTovalComponent& c) {
+  if (c.From())
+    model.Connect(&c, c.From(), true);
+  if (c.aTo())
+    model.Connect(&c, c.aTo(), false);
+}
 
 // Flows joining the same two components are pulled apart: each later one by 22 away from an
 // earlier flow, the earlier one by 21 the other way, across the earlier flow's direction.
@@ -153,7 +86,7 @@ void PlaceValves(TTovalModel& model) {
 
 // A connector's end on a valve moves with the valve, and its other end turns to face it; a
 // few rounds settle both, so a later update finds nothing left to move.
-void ReachMovedValves(TTovalModel& model, TCloudAwareConnect& connect) {
+void ReachMovedValves(TTovalModel& model) {
   for (const auto& c : model.ComponentList()) {
     if (c->TheType() != ctConnector)
       continue;
@@ -163,10 +96,7 @@ void ReachMovedValves(TTovalModel& model, TCloudAwareConnect& connect) {
       continue;
     for (int round = 0; round < 3; ++round) {
       const TRect before{c->FromX(), c->FromY(), c->X(), c->Y()};
-      if (c->From())
-        connect(c.get(), c->From(), true);
-      if (c->aTo())
-        connect(c.get(), c->aTo(), false);
+      RefreshEnds(model, *c);
       if (before == TRect{c->FromX(), c->FromY(), c->X(), c->Y()})
         break;
     }
@@ -176,28 +106,32 @@ void ReachMovedValves(TTovalModel& model, TCloudAwareConnect& connect) {
 } // namespace
 
 void TTovalComponent::CheckConnect() {
+  if (!IsConnector())
+    return;
   TTovalModel& model = *FTheModel;
-  CheckConnectWith(model, *this, [&model](TTovalComponent* k, TTovalComponent* t, bool aFrom) {
-    model.Connect(k, t, aFrom);
-  });
+  if (FFrom)
+    model.Connect(this, FFrom, true);
+  else if (TTovalComponent* c = NearPoint(model, FFromX, FFromY, this))
+    model.Connect(this, c, true);
+  if (FTo) {
+    model.Connect(this, FTo, false);
+    return;
+  }
+  TTovalComponent* c = NearPoint(model, FX, FY, this);
+  if (c && c != FFrom)
+    model.Connect(this, c, false);
 }
 
 void TTovalModel::UpdateConnections() {
   // Styles, undo and reading change shapes and positions past the setters.
   if (FHitIndex)
     FHitIndex->Verify(*this);
-  TCloudAwareConnect connect(*this);
   PlaceValves(*this);
   for (size_t i = 0; i < FComponents.size(); ++i)
-    CheckConnectWith(*this, *FComponents[i], connect);
-  for (size_t i = 0; i < FComponents.size(); ++i) {
-    TTovalComponent* c = FComponents[i].get();
-    if (c->From())
-      connect(c, c->From(), true);
-    if (c->aTo())
-      connect(c, c->aTo(), false);
-  }
+    FComponents[i]->CheckConnect();
+  for (size_t i = 0; i < FComponents.size(); ++i)
+    RefreshEnds(*this, *FComponents[i]);
   SeparateParallelFlows(*this);
   PlaceValves(*this);
-  ReachMovedValves(*this, connect);
+  ReachMovedValves(*this);
 }

@@ -102,6 +102,7 @@ std::optional<TInlineEditor> TTovalComponent::HasText(int aX, int aY, bool doSel
 }
 
 void TTovalModel::GeometryChanged(const TTovalComponent* comp) {
+  NoteEnds(comp);
   if (!FHitIndex)
     return;
   if (comp)
@@ -119,8 +120,8 @@ TTovalComponent* TTovalModel::GetXY(int SX, int SY, const TTovalComponent* negle
     FHitIndex = std::make_shared<THitIndex>();
   TTovalComponent* best = nullptr;
   int bestDistance = 999999;
-  for (TTovalComponent* c : FHitIndex->Candidates(*this, x, y)) {
-    if (c == neglectcomp || !c->HasPoint(x, y))
+  for (TTovalComponent* c : FHitIndex->Candidates(*this, x, y, neglectcomp)) {
+    if (!c->HasPoint(x, y))
       continue;
     double dx = double(c->X()) - x;
     double dy = double(c->Y()) - y;

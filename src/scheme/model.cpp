@@ -108,7 +108,7 @@ TTovalComponent* TTovalModel::Append(std::unique_ptr<TTovalComponent> comp) {
   c->FUndoKey = ++FLastKey;
   FByKey[c->FUndoKey] = c;
   FComponents.push_back(std::move(comp));
-  GeometryChanged();
+  GeometryChanged(c);
   IndexSymbol(c);
   return c;
 }
@@ -250,6 +250,8 @@ void TTovalModel::ExchangeComps(TTovalComponent* Comp1, TTovalComponent* Comp2) 
   std::swap(FComponents[i1], FComponents[i2]);
   Comp1->FListIndex = i2;
   Comp2->FListIndex = i1;
+  // Hit testing and the holders of clouds know components by their place in the list.
+  GeometryChanged();
 }
 
 void TTovalModel::ReorderComponents() {
@@ -259,6 +261,7 @@ void TTovalModel::ReorderComponents() {
     FComponents[i]->SetID(static_cast<int>(i));
     FComponents[i]->FListIndex = i;
   }
+  GeometryChanged();
 }
 
 namespace {

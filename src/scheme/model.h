@@ -18,6 +18,7 @@ class TModelDataLink;
 class TNullHost;
 class TSchemeHost;
 class TTovalComponent;
+class TCloudTies;
 class TConnectionIndex;
 class THitIndex;
 struct TDocumentHooks;
@@ -113,7 +114,7 @@ public:
   void DragSelectBox(int SX, int SY);
   bool DraggingSelectBox() const { return FDraggingSelectbox; }
   void SetDraggingSelectBox(bool Value);
-  // A component's position or label area changed; nullptr: anything may have changed.
+  // A component's position, label area or ends changed; nullptr: anything may have changed.
   void GeometryChanged(const TTovalComponent* comp = nullptr);
 
   // Styles.
@@ -162,6 +163,11 @@ private:
   void ShowInEditors(TTovalComponent* C);
   int SchemeX(int SX) const;
   int SchemeY(int SY) const;
+
+  // What holds each cloud, created on first use; NoteEnds follows a component whose ends may
+  // have changed, nullptr meaning any.
+  TCloudTies& CloudTies() const;
+  void NoteEnds(const TTovalComponent* comp);
 
   // Symbol look-up, kept by the Symbol setter, adding and deleting.
   void IndexSymbol(TTovalComponent* comp);
@@ -219,6 +225,9 @@ private:
   bool FConnectionsStale = true;
   int FIndexedWalks = 0;
   std::shared_ptr<TDocumentHooks> FDocumentHooks;
+
+  // Connecting.
+  mutable std::shared_ptr<TCloudTies> FCloudTies;
 
   // Drawing and hit testing.
   TZoomCanvas FZoomCanvas;

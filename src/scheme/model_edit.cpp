@@ -123,12 +123,14 @@ TTovalComponent* TTovalModel::ReplaceComp(TTovalComponent* AComp, TComptype aTyp
   if (c->IsConnector()) {
     c->SetFrom(AComp->From());
     c->SetaTo(AComp->aTo());
+    NoteEnds(c);
   }
   for (TTovalComponent* p : links) {
     if (p->From() == AComp)
       p->SetFrom(c);
     if (p->aTo() == AComp)
       p->SetaTo(c);
+    NoteEnds(p);
   }
   return c;
 }

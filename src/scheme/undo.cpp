@@ -162,6 +162,7 @@ TTovalComponent* TTovalModel::Recreate(TUndoRec& rec) {
       p->SetFrom(c);
     if (!link.AtStart && !p->aTo())
       p->SetaTo(c);
+    NoteEnds(p);
   }
   c->CheckConnect();
   return c;

@@ -167,6 +167,42 @@ TEST_F(GeometryTest, GetXYAgreesWithTheDefinitionWhileTheSchemeChanges) {
   }
 }
 
+// Piles of components of equal shapes and long connectors, some moved away and back, exchanged
+// and deleted: the nearest position still wins and the first in the list still breaks ties.
+TEST_F(GeometryTest, GetXYAgreesWithTheDefinitionOnPiles) {
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> pos(40, 200);
+  const TPoint spots[] = {{100, 100}, {110, 100}, {100, 130}};
+  const TComptype kinds[] = {ctStatevar, ctFlow, ctConnector, ctCloud, ctParameter};
+  for (int i = 0; i < 150; ++i)
+    Add(kinds[i % 5], spots[i % 3].x, spots[i % 3].y);
+  // Long connectors reach far beyond the piles.
+  for (int i = 0; i < 6; ++i) {
+    TTovalComponent* c = Add(ctConnector, spots[i % 3].x, spots[i % 3].y);
+    c->SetX(60000 * (i - 3));
+    c->SetY(150 + 10000 * i);
+  }
+  auto any = [&] { return model.Components(static_cast<int>(rng() % model.Count())); };
+  for (int round = 0; round < 6; ++round) {
+    for (int probe = 0; probe < 300; ++probe) {
+      const int x = pos(rng), y = pos(rng);
+      const TTovalComponent* neglect = probe % 4 == 0 ? nullptr : any();
+      ASSERT_EQ(model.GetXY(x, y, neglect), BruteGetXY(x, y, neglect))
+          << round << " " << x << "," << y;
+    }
+    for (int i = 0; i < 20; ++i) {
+      TTovalComponent* c = any();
+      const TPoint to = i % 2 ? spots[rng() % 3] : TPoint{pos(rng), pos(rng)};
+      c->SetX(to.x);
+      c->SetY(to.y);
+    }
+    model.ExchangeComps(any(), any());
+    model.DeleteComp(any(), false);
+    if (round % 2 == 0)
+      model.UpdateConnections();
+  }
+}
+
 TEST_F(GeometryTest, GetatRectTriesTheCornersInOrder) {
   TTovalComponent* tl = Add(ctStatevar, 0, 0);
   TTovalComponent* br = Add(ctStatevar, 200, 200);
@@ -221,6 +257,26 @@ TEST_F(GeometryTest, OneUpdateSettlesEveryEnd) {
   const std::vector<int> once = ends();
   model.UpdateConnections();
   EXPECT_EQ(ends(), once);
+}
+
+// Ends attached early in an update count for the ends after them: of a pile of flows whose
+// starts lie at one free cloud only the first takes it, while all reach the state variable.
+TEST_F(GeometryTest, APileOfFlowsLeavesTheFreeCloudToTheFirst) {
+  TTovalComponent* w = Add(ctCloud, 0, 100);
+  TTovalComponent* x = Add(ctStatevar, 300, 100);
+  std::vector<TTovalComponent*> pile;
+  for (int i = 0; i < 40; ++i) {
+    TTovalComponent* f = Add(ctFlow, 30, 125);
+    f->SetX(290);
+    pile.push_back(f);
+  }
+  for (int update = 0; update < 2; ++update) {
+    model.UpdateConnections();
+    for (size_t i = 0; i < pile.size(); ++i) {
+      EXPECT_EQ(pile[i]->From(), i == 0 ? w : nullptr) << update << " " << i;
+      EXPECT_EQ(pile[i]->aTo(), x) << update << " " << i;
+    }
+  }
 }
 
 TEST_F(GeometryTest, ParallelFlowsArePulledApart) {

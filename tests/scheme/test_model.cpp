@@ -138,6 +138,75 @@ TEST_F(Model, ACloudServesOneFlow) {
   EXPECT_EQ(f2->aTo(), nullptr);
 }
 
+// A cloud is free for a flow when no end but the flow's own holds it.
+bool CloudFreeFor(const TTovalModel& model, const TTovalComponent* flow,
+                  const TTovalComponent* cloud) {
+  int ends = 0;
+  bool onlyFlow = true;
+  for (const auto& p : model.ComponentList())
+    for (const TTovalComponent* end : {p->From(), p->aTo()})
+      if (end == cloud) {
+        ++ends;
+        onlyFlow = onlyFlow && p.get() == flow;
+      }
+  return ends == 0 || (ends == 1 && onlyFlow);
+}
+
+// Whichever way an edit moves the ends of flows, the rule sees the ends as they are.
+TEST_F(Model, ACloudServesOneFlowWhileTheSchemeChanges) {
+  std::mt19937 rng(11);
+  for (int i = 0; i < 8; ++i) {
+    Add(ctCloud, i * 60, 0);
+    Add(i % 3 ? ctFlow : ctTrain, i * 60, 100);
+  }
+  auto anyOf = [&](std::initializer_list<TComptype> kinds) -> TTovalComponent* {
+    std::vector<TTovalComponent*> found;
+    for (const auto& c : model.ComponentList())
+      if (std::find(kinds.begin(), kinds.end(), c->TheType()) != kinds.end())
+        found.push_back(c.get());
+    return found.empty() ? nullptr : found[rng() % found.size()];
+  };
+  for (int step = 0; step < 400; ++step) {
+    TTovalComponent* f = anyOf({ctFlow, ctTrain});
+    TTovalComponent* w = anyOf({ctCloud});
+    TTovalComponent* other = anyOf({ctFlow, ctTrain});
+    switch (rng() % 8) {
+    case 0:
+    case 1:
+      if (f && w)
+        model.Connect(f, w, rng() % 2 == 0);
+      break;
+    case 2:
+      model.DeleteComp(anyOf({ctFlow, ctTrain, ctCloud}), false);
+      break;
+    case 3:
+      model.Undo(rng() % 2 == 0);
+      break;
+    case 4:
+      if (f)
+        model.ChangeType(f, f->TheType() == ctFlow ? ctTrain : ctFlow);
+      break;
+    case 5:
+      if (f)
+        f->ReverseConnection();
+      break;
+    case 6:
+      if (f && other && other != f)
+        f->Assign(*other);
+      break;
+    case 7:
+      model.ExchangeComps(f, w);
+      Add(rng() % 2 ? ctCloud : ctFlow, static_cast<int>(rng() % 400), 50);
+      break;
+    }
+    for (const auto& p : model.ComponentList())
+      for (const auto& q : model.ComponentList())
+        if ((p->TheType() == ctFlow || p->TheType() == ctTrain) && q->TheType() == ctCloud)
+          ASSERT_EQ(model.CanConnect(p.get(), q.get(), true), CloudFreeFor(model, p.get(), q.get()))
+              << step << " " << p->Symbol() << " " << q->Symbol();
+  }
+}
+
 TEST_F(Model, ConnectorsBetweenKinds) {
   TTovalComponent* f = Add(ctFlow);
   TTovalComponent* v = Add(ctAuxilvar, 300, 100);

@@ -1,0 +1,11 @@
+#pragma once
+// The walk of the check command over every finding of a scheme.
+#include "scheme/checks.h"
+#include "scheme/model.h"
+
+inline int CountFindings(TTovalModel& model) {
+  int findings = 0;
+  for (TTovalError e = model.FirstError(); e.Founderr; e = model.NextError(0))
+    ++findings;
+  return findings;
+}
