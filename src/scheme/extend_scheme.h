@@ -7,6 +7,8 @@
 class TTovalModel;
 
 // Extends from the selected component when it alone is selected and has an expression, else from
-// every component with an expression. Returns the message for the user: "%d component(s)
-// removed; %d new added" or "No problems found".
+// every component with an expression and then removes the components left isolated, except those
+// a state variable's initial value needs. An expression keeps the lines the user wrote, less the
+// function definitions it hands to user functions. Returns the message for the user:
+// "%d component(s) removed; %d new added" or "No problems found".
 std::string ExtendScheme(TTovalModel& model);

@@ -187,10 +187,10 @@ TEST_F(Equations, CommentLinesStayAndCreateNothing) {
   EXPECT_EQ(block->Expression(), "% growth of q\\nx' = -x");
 }
 
-TEST_F(Equations, DifferenceEquationsLoseTheirTimeArguments) {
+TEST_F(Equations, DifferenceEquationsKeepTheirTimeArguments) {
   TTovalComponent* block = Block("x(t+1) = r*x(t)");
   EXPECT_EQ(block->ExtractParameters(), 4);
-  EXPECT_EQ(block->Expression(), "x(t+1) = r*x");
+  EXPECT_EQ(block->Expression(), "x(t+1) = r*x(t)");
   EXPECT_EQ(model.FindComponent("x")->TheType(), ctStatevar);
 }
 
