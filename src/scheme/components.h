@@ -105,7 +105,7 @@ public:
   virtual std::string HintText();
   // The component's check (checks.cpp): fills aError and tells whether there is a finding.
   virtual bool HasError(TTovalError& aError);
-  // Extends the scheme from the expression (equations.cpp); returns the number of components
+  // Extends the scheme from the expression (extend_scheme.cpp); returns the number of components
   // added, a connector counting as one.
   int ExtractParameters();
   // Loads the main window's in-place editors; the canvas may be null.

@@ -3,7 +3,6 @@
 // EquationText and ExtractParameters are members of the components (components.h).
 #include "scheme/comptypes.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,18 +22,3 @@ bool StartsWithWord(const std::string& word, const std::string& line);
 // Index of the first line that begins with the command as a whole word, or -1. A command
 // holding "=" after its first character is cut to its trimmed text before it.
 int IndexOfpar(std::string command, const std::vector<std::string>& str);
-
-// One run of ExtractParameters for the component C.
-struct TExtractContext {
-  TTovalComponent& C;
-  // The command lines as logical lines, where values are looked up.
-  std::vector<std::string> ParameterLines;
-  int Added = 0;
-  // Adds a component at scheme coordinates, recording undo.
-  std::function<TTovalComponent*(int x, int y, TComptype kind)> Create;
-};
-
-// Makes sure a component of that name exists and a connector runs from it to C, placing a new
-// one on a grid beside C from cell index on. Returns the component.
-TTovalComponent* EnsureComponent(TExtractContext& context, int index, int offset, TComptype kind,
-                                 const std::string& name);

@@ -201,9 +201,10 @@ TEST_F(Model, ACloudServesOneFlowWhileTheSchemeChanges) {
     }
     for (const auto& p : model.ComponentList())
       for (const auto& q : model.ComponentList())
-        if ((p->TheType() == ctFlow || p->TheType() == ctTrain) && q->TheType() == ctCloud)
+        if ((p->TheType() == ctFlow || p->TheType() == ctTrain) && q->TheType() == ctCloud) {
           ASSERT_EQ(model.CanConnect(p.get(), q.get(), true), CloudFreeFor(model, p.get(), q.get()))
               << step << " " << p->Symbol() << " " << q->Symbol();
+        }
   }
 }
 
