@@ -75,19 +75,20 @@ TExprWord* TExprCompiler::AddConstant(std::unique_ptr<TExprWord> AWord) {
   return word;
 }
 
-bool TExprCompiler::SubtreeCanVary(const TExpressionRec* ARec) const {
-  if (ARec->ExprWord->CanVary() || CannotFold(ARec))
-    return true;
+// Each sub-tree is asked once, not once per record above it.
+bool TExprCompiler::MarkVarying(const TExpressionRec* ARec) {
+  bool varies = ARec->ExprWord->CanVary() || CannotFold(ARec);
   const int n = ARec->ExprWord->NFunctionArg();
   for (int j = 0; j < n; ++j)
-    if (SubtreeCanVary(ARec->ArgList[j]))
-      return true;
-  return false;
+    varies = MarkVarying(ARec->ArgList[j]) || varies;
+  if (varies)
+    FVarying.insert(ARec);
+  return varies;
 }
 
 // Fold: a sub-tree that cannot vary is evaluated once and replaced by a constant.
 TExpressionRec* TExprCompiler::Fold(TExpressionRec* ARec) {
-  if (SubtreeCanVary(ARec)) {
+  if (FVarying.contains(ARec)) {
     const int n = ARec->ExprWord->NFunctionArg();
     for (int j = 0; j < n; ++j)
       ARec->ArgList[j] = Fold(ARec->ArgList[j]);
@@ -128,10 +129,13 @@ std::unique_ptr<TCompiledChain> TExprCompiler::Compile() {
   Tokenize();
   CheckAndRewrite();
   CombineStrings();
+  FTokens.PairBrackets();
   int depth = 0;
   TExpressionRec* root = Build(0, FTokens.Count(), 0, depth);
   CheckOperands(root, root);
-  if (FParser.FOptimize)
+  if (FParser.FOptimize) {
+    MarkVarying(root);
     root = Fold(root);
+  }
   return Linearise(root);
 }

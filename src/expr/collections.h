@@ -1,5 +1,6 @@
 #pragma once
 // Pointer lists that either own their items or not, and a sorted list searched by bisection.
+#include <algorithm>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -126,6 +127,15 @@ public:
     int index = 0;
     if (!Search(KeyOf(Item), index) || Duplicates)
       this->Insert(index, Item);
+  }
+
+  // Adds items whose keys are in neither the list nor each other: one merge rather than one
+  // shift of the list per item.
+  void AddNew(const std::vector<T*>& Items) {
+    const auto less = [this](T* a, T* b) { return Compare(KeyOf(a), KeyOf(b)) < 0; };
+    const auto first = this->FItems.insert(this->FItems.end(), Items.begin(), Items.end());
+    std::sort(first, this->FItems.end(), less);
+    std::inplace_merge(this->FItems.begin(), first, this->FItems.end(), less);
   }
 
   // The displaced item is not freed.

@@ -4,10 +4,13 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class TCustomExpressionParser;
 class TExprWord;
+class TFreshWords;
+class TSimpleStringFunction;
 struct TExpressionRec;
 struct TCompiledChain;
 
@@ -25,15 +28,20 @@ public:
   static constexpr int MaxTreeDepth = 10000;
 
 private:
-  // Step 2: Check, then signs, "not" runs, neighbour rules and integer powers.
+  void ReadTokens(TFreshWords& AFresh);
+  // Step 2: Check, then signs, "not" runs, neighbour rules and integer powers. The words
+  // already written end at w; r is the position being read. Each returns where to read next or
+  // the word to write.
   void CheckAndRewrite();
-  void RewriteSigns(int i);
-  void RewriteNots(int i);
-  void CheckNeighbours(int i);
-  bool IsSignOperandPosition(int i) const;
-  bool IsNotOperandPosition(int i) const;
+  int RewriteSigns(int w, int r);
+  int RewriteNots(int w, int r);
+  TExprWord* CheckNeighbours(int w, int r) const;
+  bool IsSignOperandPosition(int w) const;
+  bool IsNotOperandPosition(int w) const;
   // Step 3: string literals with string functions and string operators.
   void CombineStrings();
+  TExprWord* MakeStringFunction(const TSimpleStringFunction& ATemplate, TExprWord* ALeft,
+                                TExprWord* ARight);
   // Step 4: the operator tree of the tokens [Lo, Hi).
   TExpressionRec* Build(int Lo, int Hi, int Nesting, int& Depth);
   TExpressionRec* BuildLeaf(TExprWord* AWord);
@@ -42,7 +50,8 @@ private:
   void CheckOperands(const TExpressionRec* ARec, const TExpressionRec* ARoot) const;
   // Step 6: constant sub-trees become constants.
   TExpressionRec* Fold(TExpressionRec* ARec);
-  bool SubtreeCanVary(const TExpressionRec* ARec) const;
+  // Records whose sub-tree can vary go into FVarying; returns whether ARec's can.
+  bool MarkVarying(const TExpressionRec* ARec);
   // Step 7: the post-order chain of the tree.
   std::unique_ptr<TCompiledChain> Linearise(TExpressionRec* ARoot) const;
 
@@ -54,4 +63,5 @@ private:
   std::string FText;
   TExprCollection FTokens{16};
   std::vector<std::unique_ptr<TExpressionRec>> FTree;
+  std::unordered_set<const TExpressionRec*> FVarying;
 };

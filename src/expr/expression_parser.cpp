@@ -14,17 +14,13 @@ struct TExpressionParser::TCachedExpression {
 
 namespace {
 
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameText(const std::string& a, const std::string& b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i]))
-      return false;
-  return true;
+// The cache's key: texts that differ only in letter case share one entry.
+std::string CacheKey(const std::string& AText) {
+  std::string key = AText;
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  return key;
 }
 
 } // namespace
@@ -62,16 +58,16 @@ int TExpressionParser::AddExpression(const std::string& AnExpression) {
   MakeCurrent(nullptr);
   if (AnExpression.empty())
     return -1;
-  for (int i = 0; i < ExpressionCount(); ++i) {
-    if (!SameText(Expressions[i].Text, AnExpression))
-      continue;
-    MakeCurrent(Expressions[i].Chain.get());
-    FCurrentIndex = i;
-    return i;
+  std::string key = CacheKey(AnExpression);
+  if (auto hit = FTextIndex.find(key); hit != FTextIndex.end()) {
+    MakeCurrent(Expressions[hit->second].Chain.get());
+    FCurrentIndex = hit->second;
+    return hit->second;
   }
   std::unique_ptr<TCompiledChain> chain = Compile(AnExpression);
   Expressions.push_back({AnExpression, std::move(chain)});
   FCurrentIndex = ExpressionCount() - 1;
+  FTextIndex.emplace(std::move(key), FCurrentIndex);
   MakeCurrent(Expressions.back().Chain.get());
   return FCurrentIndex;
 }
@@ -79,6 +75,7 @@ int TExpressionParser::AddExpression(const std::string& AnExpression) {
 void TExpressionParser::ClearExpressions() {
   MakeCurrent(nullptr);
   Expressions.clear();
+  FTextIndex.clear();
   FCurrentIndex = -1;
   RemoveGeneratedWords();
 }

@@ -27,10 +27,12 @@ std::string StripComment(const std::string& s) {
   return percent == std::string::npos ? s : Trim(s.substr(0, percent));
 }
 
+// The front is trimmed already, so only the back needs it after each ";".
 std::string StripSemicolons(std::string s) {
   while (!s.empty() && s.back() == ';') {
     s.pop_back();
-    s = Trim(s);
+    while (!s.empty() && IsControl(s.back()))
+      s.pop_back();
   }
   return s;
 }
@@ -42,12 +44,22 @@ bool IsMatrixLiteral(const std::string& s) {
   return s.back() == ']' || (transpose != std::string::npos && transpose == s.size() - 2);
 }
 
-// Deletes the suffix after a name while its first occurrence follows one.
-std::string StripSuffix(std::string s, const std::string& suffix) {
-  for (size_t p = s.find(suffix); p != std::string::npos && p > 0 && IsNameChar(s[p - 1]);
-       p = s.find(suffix))
-    s.erase(p, suffix.size());
-  return s;
+// Deletes the suffix after a name while its first occurrence follows one. Copied over one
+// character at a time, the first occurrence is always the one that the copy ends with, since a
+// deletion can only join a new one at the copy's end.
+std::string StripSuffix(const std::string& s, const std::string& suffix) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    out += s[i];
+    if (!out.ends_with(suffix))
+      continue;
+    const size_t p = out.size() - suffix.size();
+    if (p == 0 || !IsNameChar(out[p - 1]))
+      return out.append(s, i + 1);
+    out.resize(p);
+  }
+  return out;
 }
 
 // The end of a reference to the toolbox's global structure starting at p.
@@ -66,12 +78,15 @@ size_t ReferenceEnd(const std::string& s, size_t p) {
   return p;
 }
 
-std::string ReplaceGlobals(std::string s) {
-  for (size_t p = s.find("g_toval"); p != std::string::npos; p = s.find("g_toval")) {
-    const size_t end = ReferenceEnd(s, p);
-    s = s.substr(0, p).append(1, '1').append(s, end);
+// The "1" put in a reference's place cannot be part of a later one, so the text is read once.
+std::string ReplaceGlobals(const std::string& s) {
+  std::string out;
+  size_t from = 0;
+  for (size_t p = s.find("g_toval"); p != std::string::npos; p = s.find("g_toval", from)) {
+    out.append(s, from, p - from).append(1, '1');
+    from = ReferenceEnd(s, p);
   }
-  return s;
+  return out.append(s, from);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 enum TGenaratedVarType { gVariable, gFunction, gAll };
@@ -117,5 +118,7 @@ private:
   bool IsBoolean(int AIndex) const;
 
   std::vector<TCachedExpression> Expressions;
+  // The position of each text in Expressions, keyed by the text in lower case.
+  std::unordered_map<std::string, int> FTextIndex;
   int FCurrentIndex = -1;
 };

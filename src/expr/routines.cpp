@@ -3,7 +3,6 @@
 #include "expr/expr_error.h"
 
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <random>
 
@@ -80,6 +79,21 @@ double IntPower(double a, long long n) {
   return static_cast<double>(1.0L / result);
 }
 
+// Repeated squaring up to here; pow takes larger whole exponents at their full size, without
+// the rounding that ever more squarings would pile up.
+constexpr double MaxSquaringExponent = 2147483647.0;
+
+// a to the whole power n, whatever its size.
+void StoreWholePower(PExpressionRec r, double a, double n) {
+  const double v =
+      std::fabs(n) <= MaxSquaringExponent ? IntPower(a, static_cast<long long>(n)) : std::pow(a, n);
+  Store(r, v, a, n, a == 0 && n < 0 ? ikZeroDivide : ikOverflow);
+}
+
+inline double WithoutNegativeZero(double v) {
+  return v == 0 ? 0.0 : v;
+}
+
 std::mt19937_64& Generator() {
   thread_local std::mt19937_64 generator{std::random_device{}()};
   return generator;
@@ -131,9 +145,8 @@ void FuncPower(PExpressionRec Rec) {
     Rec->Res = NaN;
     return;
   }
-  if (std::trunc(b) == b && std::fabs(b) <= 2147483647.0) {
-    Store(Rec, IntPower(a, static_cast<long long>(b)), a, b,
-          a == 0 && b < 0 ? ikZeroDivide : ikOverflow);
+  if (std::trunc(b) == b && std::fabs(b) <= MaxSquaringExponent) {
+    StoreWholePower(Rec, a, b);
     return;
   }
   if (a == 0) {
@@ -151,9 +164,7 @@ void FuncIntPower(PExpressionRec Rec) {
     Rec->Res = NaN;
     return;
   }
-  // the rounded exponent is taken as a 32-bit integer
-  auto n = static_cast<std::int32_t>(static_cast<std::uint32_t>(RoundToInt64(b)));
-  Store(Rec, IntPower(a, n), a, b, a == 0 && n < 0 ? ikZeroDivide : ikOverflow);
+  StoreWholePower(Rec, a, std::nearbyint(b));
 }
 
 void FuncGreater(PExpressionRec Rec) {
@@ -280,18 +291,19 @@ void FuncFactorial(PExpressionRec Rec) {
   Rec->Res = static_cast<double>(product);
 }
 
-// Values beyond the integer range are already whole, so they are kept rather than refused.
+// Values beyond the integer range are already whole, so they are kept rather than refused. An
+// integer has no sign of zero: round(-0.4) is 0, not -0.
 void FuncRound(PExpressionRec Rec) {
-  Rec->Res = std::nearbyint(A(Rec));
+  Rec->Res = WithoutNegativeZero(std::nearbyint(A(Rec)));
 }
 void FuncFix(PExpressionRec Rec) {
-  Rec->Res = std::trunc(A(Rec));
+  Rec->Res = WithoutNegativeZero(std::trunc(A(Rec)));
 }
 void FuncFloor(PExpressionRec Rec) {
-  Rec->Res = std::floor(A(Rec));
+  Rec->Res = WithoutNegativeZero(std::floor(A(Rec)));
 }
 void FuncCeil(PExpressionRec Rec) {
-  Rec->Res = std::ceil(A(Rec));
+  Rec->Res = WithoutNegativeZero(std::ceil(A(Rec)));
 }
 
 void FuncSign(PExpressionRec Rec) {

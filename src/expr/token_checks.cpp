@@ -21,110 +21,133 @@ bool IsExactly(const TExprWord* w, const std::type_info& type) {
 
 } // namespace
 
-// CheckAndRewrite: Check over the whole list, then each position from left to right.
+// CheckAndRewrite: Check over the whole list, then each position from left to right. A word is
+// read at position r and written back at w <= r, so that shortening a run moves no other word.
 void TExprCompiler::CheckAndRewrite() {
   FTokens.Check();
-  for (int i = 0; i < FTokens.Count(); ++i) {
-    RewriteSigns(i);
-    RewriteNots(i);
-    if (i < FTokens.Count())
-      CheckNeighbours(i);
+  int w = 0;
+  for (int r = 0; r < FTokens.Count(); ++r, ++w) {
+    r = RewriteNots(w, RewriteSigns(w, r));
+    if (r >= FTokens.Count())
+      break;
+    FTokens.Put(w, CheckNeighbours(w, r));
   }
+  FTokens.Erase(w, FTokens.Count());
 }
 
-bool TExprCompiler::IsSignOperandPosition(int i) const {
-  if (i == 0)
+bool TExprCompiler::IsSignOperandPosition(int w) const {
+  if (w == 0)
     return true;
-  const TExprWord* prev = FTokens[i - 1];
-  return FTokens.IsComma(i - 1) || FTokens.IsLeftBracket(i - 1) ||
+  const TExprWord* prev = FTokens[w - 1];
+  return FTokens.IsComma(w - 1) || FTokens.IsLeftBracket(w - 1) ||
          (prev->IsOper() && prev->NFunctionArg() == 2);
 }
 
-bool TExprCompiler::IsNotOperandPosition(int i) const {
-  return i == 0 || FTokens.IsLeftBracket(i - 1) || FTokens[i - 1]->IsOper();
+bool TExprCompiler::IsNotOperandPosition(int w) const {
+  return w == 0 || FTokens.IsLeftBracket(w - 1) || FTokens[w - 1]->IsOper();
 }
 
-// A run of signs at an operand position becomes one unary sign.
-void TExprCompiler::RewriteSigns(int i) {
-  if (i >= FTokens.Count() || !IsSign(FTokens[i]) || !IsSignOperandPosition(i))
-    return;
-  int end = i;
+// A run of signs at an operand position becomes one unary sign, read next in the run's place.
+int TExprCompiler::RewriteSigns(int w, int r) {
+  if (!IsSign(FTokens[r]) || !IsSignOperandPosition(w))
+    return r;
+  int end = r;
   int minus = 0;
   for (; end < FTokens.Count() && IsSign(FTokens[end]); ++end)
     minus += FTokens[end]->Name() == "-";
   TExprWord* unary = FParser.WordsList.Find(minus % 2 ? "-@" : "+@");
   if (!unary)
-    return;
-  FTokens.Erase(i + 1, end);
-  FTokens.Put(i, unary);
+    return r;
+  FTokens.Put(end - 1, unary);
+  return end - 1;
 }
 
 // A run of "not" at an operand position: even runs vanish, odd ones shrink to one.
-void TExprCompiler::RewriteNots(int i) {
-  if (i >= FTokens.Count() || !IsNotWord(FTokens[i]) || !IsNotOperandPosition(i))
-    return;
-  int end = i;
+int TExprCompiler::RewriteNots(int w, int r) {
+  if (!IsNotWord(FTokens[r]) || !IsNotOperandPosition(w))
+    return r;
+  int end = r;
   while (end < FTokens.Count() && IsNotWord(FTokens[end]))
     ++end;
-  FTokens.Erase((end - i) % 2 ? i + 1 : i, end);
+  return (end - r) % 2 ? end - 1 : end;
 }
 
-// The neighbour rules at position i, and "^" before a whole literal becoming "^@".
-void TExprCompiler::CheckNeighbours(int i) {
-  TExprWord* w = FTokens[i];
-  TExprWord* next = i + 1 < FTokens.Count() ? FTokens[i + 1] : nullptr;
-  if (w->isVariable() && next && next->isVariable())
-    throw EParserException(MathError + w->Name() + " two space limited variables/constants");
-  if (w->isVariable() && next && next->IsFunction() && !next->IsOper())
-    throw EParserException(MathError + w->Name() + " no operand between a constant and function");
-  if (IsExactly(w, typeid(TGeneratedVariable)) && next && FTokens.IsLeftBracket(i + 1))
-    throw EParserException(MathError + w->Name() + " is an unknown function");
-  if (FTokens.IsLeftBracket(i) && (!next || FTokens.IsRightBracket(i + 1)))
+// The neighbour rules for the word read at r, whose left neighbour is already written at w - 1;
+// "^" before a whole literal becomes "^@". Returns the word to write.
+TExprWord* TExprCompiler::CheckNeighbours(int w, int r) const {
+  TExprWord* word = FTokens[r];
+  TExprWord* next = r + 1 < FTokens.Count() ? FTokens[r + 1] : nullptr;
+  if (word->isVariable() && next && next->isVariable())
+    throw EParserException(MathError + word->Name() + " two space limited variables/constants");
+  if (word->isVariable() && next && next->IsFunction() && !next->IsOper())
+    throw EParserException(MathError + word->Name() +
+                           " no operand between a constant and function");
+  if (IsExactly(word, typeid(TGeneratedVariable)) && next && FTokens.IsLeftBracket(r + 1))
+    throw EParserException(MathError + word->Name() + " is an unknown function");
+  if (FTokens.IsLeftBracket(r) && (!next || FTokens.IsRightBracket(r + 1)))
     throw EParserException(MathError + "Empty brackets ()");
-  if (FTokens.IsRightBracket(i) && next && FTokens.IsLeftBracket(i + 1))
+  if (FTokens.IsRightBracket(r) && next && FTokens.IsLeftBracket(r + 1))
     throw EParserException(MathError + "Missing operand between )(");
-  if (FTokens.IsRightBracket(i) && next && next->isVariable())
+  if (FTokens.IsRightBracket(r) && next && next->isVariable())
     throw EParserException(MathError + "Missing operand between ) and constant/variable");
-  if (FTokens.IsLeftBracket(i) && i > 0 && FTokens[i - 1]->isVariable())
+  if (FTokens.IsLeftBracket(r) && w > 0 && FTokens[w - 1]->isVariable())
     throw EParserException(MathError + "Missing operand between constant/variable and (");
-  if (w->Name() == "^" && next && IsExactly(next, typeid(TDoubleConstant)) &&
+  if (word->Name() == "^" && next && IsExactly(next, typeid(TDoubleConstant)) &&
       next->Name().find(FParser.FDecimSeparator) == std::string::npos) {
     if (TExprWord* intPower = FParser.WordsList.Find("^@"))
-      FTokens.Put(i, intPower);
+      return intPower;
   }
+  return word;
 }
 
 // CombineStrings: from the second-to-last token down, strings join their function or operator.
+// The words already passed lie at the end of the list from position w on, so a join moves no
+// other word.
 void TExprCompiler::CombineStrings() {
-  for (int k = FTokens.Count() - 2; k >= 0; --k) {
-    if (k + 1 >= FTokens.Count() || FTokens[k]->VarType() != vtString)
+  const int count = FTokens.Count();
+  if (count < 2)
+    return;
+  int w = count - 1;
+  // the word n places after the one being read
+  auto following = [&](int n) { return w + n - 1 < count ? FTokens[w + n - 1] : nullptr; };
+  for (int k = count - 2; k >= 0; --k) {
+    TExprWord* word = FTokens[k];
+    if (word->VarType() != vtString) {
+      FTokens.Put(--w, word);
       continue;
-    const bool rightString = k + 2 < FTokens.Count() && FTokens[k + 2]->VarType() == vtString;
-    auto* templ = k >= 2 ? dynamic_cast<TSimpleStringFunction*>(FTokens[k - 2]) : nullptr;
-    if (templ) {
+    }
+    TExprWord* right = following(2);
+    if (right && right->VarType() != vtString)
+      right = nullptr;
+    if (auto* templ = k >= 2 ? dynamic_cast<TSimpleStringFunction*>(FTokens[k - 2]) : nullptr) {
       // f ( s1 , s2 ) or f ( s1 )
-      const int last = rightString ? k + 3 : k + 1;
-      if (last >= FTokens.Count())
+      const int used = right ? 3 : 1;
+      if (w + used > count)
         RaiseSyntaxError();
-      TExprWord* right = rightString ? FTokens[k + 2] : nullptr;
-      std::unique_ptr<TExprWord> made;
-      if (templ->CanVary())
-        made = std::make_unique<TVaryingStringFunction>(templ->Name(), templ->Description(),
-                                                        templ->StringFunc(), FTokens[k], right);
-      else
-        made = std::make_unique<TSimpleStringFunction>(templ->Name(), templ->Description(),
-                                                       templ->StringFunc(), FTokens[k], right);
-      TExprWord* word = AddConstant(std::move(made));
-      FTokens.Erase(k - 1, last + 1);
-      FTokens.Put(k - 2, word);
+      w += used;
+      FTokens.Put(--w, MakeStringFunction(*templ, word, right));
       k -= 2;
       continue;
     }
-    if (!rightString)
+    if (!right) {
+      FTokens.Put(--w, word);
       continue;
-    TExprWord* word = AddConstant(
-        std::make_unique<TLogicalStringOper>(FTokens[k + 1]->Name(), FTokens[k], FTokens[k + 2]));
-    FTokens.Erase(k + 1, k + 3);
-    FTokens.Put(k, word);
+    }
+    const std::string oper = following(1)->Name();
+    w += 2;
+    FTokens.Put(--w, AddConstant(std::make_unique<TLogicalStringOper>(oper, word, right)));
   }
+  FTokens.Erase(0, w);
+}
+
+TExprWord* TExprCompiler::MakeStringFunction(const TSimpleStringFunction& ATemplate,
+                                             TExprWord* ALeft, TExprWord* ARight) {
+  std::unique_ptr<TExprWord> made;
+  if (ATemplate.CanVary())
+    made = std::make_unique<TVaryingStringFunction>(ATemplate.Name(), ATemplate.Description(),
+                                                    ATemplate.StringFunc(), ALeft, ARight);
+  else
+    made = std::make_unique<TSimpleStringFunction>(ATemplate.Name(), ATemplate.Description(),
+                                                   ATemplate.StringFunc(), ALeft, ARight);
+  return AddConstant(std::move(made));
 }

@@ -38,35 +38,48 @@ void TExprCollection::Check() const {
     throw EParserException("Unbalanced brackets");
 }
 
-int TExprCollection::MatchingBracket(int AOpen, int IEnd) const {
-  int depth = 0;
-  for (int j = AOpen; j < IEnd; ++j) {
-    if (IsLeftBracket(j))
-      ++depth;
-    else if (IsRightBracket(j) && --depth == 0)
-      return j;
+void TExprCollection::PairBrackets() {
+  FPartner.assign(FItems.size(), -1);
+  std::vector<int> open;
+  for (int j = 0; j < Count(); ++j) {
+    if (IsLeftBracket(j)) {
+      open.push_back(j);
+    } else if (IsRightBracket(j) && !open.empty()) {
+      FPartner[j] = open.back();
+      FPartner[open.back()] = j;
+      open.pop_back();
+    }
   }
-  return -1;
+}
+
+int TExprCollection::MatchingBracket(int AOpen, int IEnd) const {
+  const int close = FPartner[AOpen];
+  return close < IEnd ? close : -1;
 }
 
 // EraseExtraBrackets: while the first "(" is closed by the last token, both go.
 void TExprCollection::EraseExtraBrackets(int& Lo, int& Hi) const {
-  while (Hi - Lo >= 2 && IsLeftBracket(Lo) && MatchingBracket(Lo, Hi) == Hi - 1) {
+  while (Hi - Lo >= 2 && IsLeftBracket(Lo) && FPartner[Lo] == Hi - 1) {
     ++Lo;
     --Hi;
   }
 }
 
-// NextOper: the next word at depth zero that needs operands.
+// NextOper: the next word at depth zero that needs operands. A group closed inside the range
+// holds nothing at depth zero unless a stray ")" took the depth below it.
 int TExprCollection::NextOper(int IStart, int IEnd) const {
   int depth = 0;
   for (int j = IStart; j < IEnd; ++j) {
-    if (IsLeftBracket(j))
-      ++depth;
-    else if (IsRightBracket(j))
+    if (IsLeftBracket(j)) {
+      if (depth >= 0 && MatchingBracket(j, IEnd) >= 0)
+        j = FPartner[j];
+      else
+        ++depth;
+    } else if (IsRightBracket(j)) {
       --depth;
-    else if (depth == 0 && FItems[j]->NFunctionArg() > 0)
+    } else if (depth == 0 && FItems[j]->NFunctionArg() > 0) {
       return j;
+    }
   }
   return IEnd;
 }

@@ -5,7 +5,10 @@
 #include "expr/text_trim.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -85,8 +88,60 @@ size_t ScanSymbol(std::string_view s, size_t p, const TExpressList& words) {
 
 } // namespace
 
-// Tokenize: reads one token at a time by its first character.
+// The words made for the unknown names of one text. They join the sorted word list in one
+// merge rather than in one insertion each.
+class TFreshWords {
+public:
+  explicit TFreshWords(TExpressList& AList) : FList(AList) {}
+
+  // The word of that name in the list or among the fresh ones, or null.
+  TExprWord* Find(const std::string& AName) const {
+    if (TExprWord* known = FList.Find(AName))
+      return known;
+    auto hit = FByName.find(AName);
+    return hit == FByName.end() ? nullptr : hit->second;
+  }
+
+  TExprWord* Add(std::unique_ptr<TExprWord> AWord) {
+    TExprWord* word = AWord.get();
+    FWords.push_back(std::move(AWord));
+    FByName.emplace(word->Name(), word);
+    return word;
+  }
+
+  // The list takes them all, or none when it cannot grow.
+  void MoveToList() {
+    std::vector<TExprWord*> words;
+    for (const auto& w : FWords)
+      words.push_back(w.get());
+    FList.AddNew(words);
+    for (auto& w : FWords)
+      (void)w.release();
+    FWords.clear();
+    FByName.clear();
+  }
+
+private:
+  TExpressList& FList;
+  std::vector<std::unique_ptr<TExprWord>> FWords;
+  std::unordered_map<std::string_view, TExprWord*> FByName;
+};
+
+// Tokenize: the words of the text; those made for unknown names stay registered even when
+// reading fails part way.
 void TExprCompiler::Tokenize() {
+  TFreshWords fresh(FParser.WordsList);
+  try {
+    ReadTokens(fresh);
+  } catch (...) {
+    fresh.MoveToList();
+    throw;
+  }
+  fresh.MoveToList();
+}
+
+// ReadTokens: one token at a time by its first character.
+void TExprCompiler::ReadTokens(TFreshWords& AFresh) {
   const std::string_view text = TrimBlanksView(FText);
   const char hex = FParser.FHexChar;
   const char decim = FParser.FDecimSeparator;
@@ -145,15 +200,12 @@ void TExprCompiler::Tokenize() {
       continue;
     }
     std::string name(slice);
-    TExprWord* word = FParser.WordsList.Find(name);
+    TExprWord* word = AFresh.Find(name);
     if (!word) {
-      std::unique_ptr<TExprWord> generated;
       if (pos < text.size() && text[pos] == '(')
-        generated = std::make_unique<TGeneratedFunction>(name);
+        word = AFresh.Add(std::make_unique<TGeneratedFunction>(name));
       else
-        generated = std::make_unique<TGeneratedVariable>(name);
-      word = generated.get();
-      FParser.WordsList.Add(generated.release());
+        word = AFresh.Add(std::make_unique<TGeneratedVariable>(name));
     }
     FTokens.Add(word);
   }

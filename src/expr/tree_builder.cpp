@@ -32,13 +32,13 @@ int TExprCompiler::BuildArguments(TExpressionRec* ARec, int AOpen, int Hi, int N
     RaiseSyntaxError();
   int slot = 0;
   int groupStart = AOpen + 1;
-  int depth = 0;
   for (int j = AOpen + 1; j <= close; ++j) {
-    if (j < close && FTokens.IsLeftBracket(j))
-      ++depth;
-    else if (j < close && FTokens.IsRightBracket(j))
-      --depth;
-    if (j < close && !(depth == 0 && FTokens.IsComma(j)))
+    // the list is balanced inside the pair, so an inner group is stepped over whole
+    if (j < close && FTokens.IsLeftBracket(j)) {
+      j = FTokens.MatchingBracket(j, close);
+      continue;
+    }
+    if (j < close && !FTokens.IsComma(j))
       continue;
     if (slot >= MaxArg)
       throw EParserException(MathError + ARec->ExprWord->Name() + " has more than 10 arguments");

@@ -30,7 +30,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TTranslateCase{"else", ""}, TTranslateCase{"end;", ""},
                       TTranslateCase{"elseif x>1", "elseif x>1"},
                       TTranslateCase{"a.flow+b.outflow", "a+b"}, TTranslateCase{".flow", ".flow"},
-                      TTranslateCase{"a.flow.flow", "a"},
+                      TTranslateCase{"a.flow.flow", "a"}, TTranslateCase{"x.fl.flowow", "x"},
+                      TTranslateCase{"(.flow)+a.flow", "(.flow)+a.flow"},
+                      TTranslateCase{"g_toval(g_toval)+g_toval", "1+1"},
                       TTranslateCase{"g_toval.solver.opt(2)+x", "1+x"},
                       TTranslateCase{"x*g_toval.t0", "x*1"}, TTranslateCase{"g_toval.p", "1"},
                       TTranslateCase{"g_toval.c{3}.v+g_toval.d(1", "1+1"},
@@ -105,6 +107,10 @@ TEST(MATLABParser, NoCheckOnlyCollectsNames) {
   EXPECT_EQ(parser.CurrentIndex(), i);
   EXPECT_EQ(parser.ExpressionCount(), 1);
   EXPECT_THROW(parser.AddExpressionNoCheck("1e999"), EParserException);
+  // names before a malformed number stay known
+  EXPECT_THROW(parser.AddExpressionNoCheck("w + 1e999 + v"), EParserException);
+  parser.GetGeneratedVars(names, gVariable);
+  EXPECT_EQ(names, (std::vector<std::string>{"k", "w", "x", "y", "z"}));
 }
 
 TEST(MATLABParser, VocabularyIsIndependentPerParser) {

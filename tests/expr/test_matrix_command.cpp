@@ -20,17 +20,16 @@ TEST_P(MatrixLiteral, ParsesIntoTable) {
   EXPECT_EQ(got, GetParam().Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MatrixLiteral,
-    testing::Values(LiteralCase{"[1 2 3; 4 5 6]", {{1, 2, 3}, {4, 5, 6}}},
-                    LiteralCase{"[1,2;3]", {{1, 2}, {3, 0}}},
-                    LiteralCase{"[1 2\r\n3 4]", {{1, 2}, {3, 4}}},
-                    LiteralCase{"[1 2\\n3 4]", {{1, 2}, {3, 4}}},
-                    LiteralCase{"[1 2 ...\r\n 3]", {{1, 2, 3}}},
-                    LiteralCase{"[1 2]*3", {{1, 2}}},
-                    LiteralCase{"[ 1 ,  2 ; 3 , 4 ]", {{1, 2}, {3, 4}}},
-                    LiteralCase{"[2*3 -1]", {{6, -1}}},
-                    LiteralCase{"[1;;2]", {{1}, {2}}}));
+INSTANTIATE_TEST_SUITE_P(Cases, MatrixLiteral,
+                         testing::Values(LiteralCase{"[1 2 3; 4 5 6]", {{1, 2, 3}, {4, 5, 6}}},
+                                         LiteralCase{"[1,2;3]", {{1, 2}, {3, 0}}},
+                                         LiteralCase{"[1 2\r\n3 4]", {{1, 2}, {3, 4}}},
+                                         LiteralCase{"[1 2\\n3 4]", {{1, 2}, {3, 4}}},
+                                         LiteralCase{"[1 2 ...\r\n 3]", {{1, 2, 3}}},
+                                         LiteralCase{"[1 2]*3", {{1, 2}}},
+                                         LiteralCase{"[ 1 ,  2 ; 3 , 4 ]", {{1, 2}, {3, 4}}},
+                                         LiteralCase{"[2*3 -1]", {{6, -1}}},
+                                         LiteralCase{"[1;;2]", {{1}, {2}}}));
 
 TEST(MatrixCommand, LiteralFailures) {
   TMatrixCommand m;
@@ -65,6 +64,16 @@ TEST(MatrixCommand, GeneratingCommands) {
   EXPECT_EQ(m.ParseMATLAB("setdiagon(zeros(2),5)", false), (TDynArray{{5, 0}, {0, 5}}));
   EXPECT_EQ(m.ParseMATLAB("7+zeros(2,3)", false), TDynArray(2, std::vector<double>(3, 7)));
   EXPECT_EQ(m.LastError(), "");
+}
+
+TEST(MatrixCommand, WholePowersKeepExponentsBeyond32Bits) {
+  TMatrixCommand m;
+  EXPECT_EQ(m.ParseMATLAB("0.5^4294967295+zeros(2)", false),
+            TDynArray(2, std::vector<double>(2, 0)));
+  EXPECT_EQ(m.ParseMATLAB("[1 0.5^4294967295]", false), (TDynArray{{1, 0}}));
+  EXPECT_EQ(m.LastError(), "");
+  m.ParseMATLAB("[2^4294967298 1]", false);
+  EXPECT_EQ(m.LastError(), "Error in math expression: Floating point overflow");
 }
 
 TEST(MatrixCommand, RandomCommands) {

@@ -98,6 +98,9 @@ TEST(Parser, CacheIgnoresLetterCase) {
   EXPECT_EQ(parser.EvaluateCurrent(), 2);
   EXPECT_EQ(parser.Expression(0), "x+1");
   EXPECT_EQ(parser.ExpressionCount(), 2);
+  parser.ClearExpressions();
+  EXPECT_EQ(parser.AddExpression("Y*2"), 0); // compiled anew
+  EXPECT_EQ(parser.ExpressionCount(), 1);
 }
 
 TEST(Parser, GeneratedWordsAccumulateUntilCleared) {

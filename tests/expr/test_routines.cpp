@@ -79,6 +79,13 @@ const TValueCase ValueCases[] = {
     {"2^3^2", 64},
     {"-2^2", 4},
     {"-x^2", 9},
+    // whole exponents beyond 32 bits keep their full size
+    {"0.5^4294967295", 0},
+    {"1^4294967296", 1},
+    {"(-1)^4294967297", -1},
+    {"0^4294967296", 0},
+    {"1^1e20", 1},
+    {"0.5.^4294967295", 0},
     {"--x", 3},
     {"-+-x", 3},
     {"1--x", 4},
@@ -112,6 +119,27 @@ const TValueCase ValueCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, RoutineValue,
                          ::testing::Combine(::testing::ValuesIn(ValueCases), ::testing::Bool()));
+
+// An integer result has no sign of zero, so it prints as 0 and never as -0.
+class IntegerResultOfZero : public ::testing::TestWithParam<std::tuple<const char*, bool>> {};
+
+TEST_P(IntegerResultOfZero, IsPlainZero) {
+  const auto& [expression, optimize] = GetParam();
+  TMATLABParser parser;
+  parser.SetOptimize(optimize);
+  const int index = parser.AddExpression(expression);
+  const double value = parser.AsFloat(index);
+  EXPECT_EQ(value, 0) << expression;
+  EXPECT_FALSE(std::signbit(value)) << expression;
+  EXPECT_EQ(parser.AsString(index), "0") << expression;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IntegerResultOfZero,
+                         ::testing::Combine(::testing::Values("round(-0.4)", "round(-0.5)",
+                                                              "ceil(-0.5)", "ceil(-0.9)",
+                                                              "fix(-0.5)", "round(-0)", "floor(-0)",
+                                                              "fix(-0)", "ceil(-0)"),
+                                            ::testing::Bool()));
 
 TEST(Routines, RandomNumbersStayInRange) {
   TMATLABParser parser;
@@ -161,6 +189,10 @@ const TErrorCase ErrorCases[] = {
     {"exp(1000)", "Error in math expression: Floating point overflow"},
     {"1e300*1e300", "Error in math expression: Floating point overflow"},
     {"10^400", "Error in math expression: Floating point overflow"},
+    {"2^4294967298", "Error in math expression: Floating point overflow"},
+    {"2^(4294967298)", "Error in math expression: Floating point overflow"},
+    {"3^2147483649", "Error in math expression: Floating point overflow"},
+    {"2^1e20", "Error in math expression: Floating point overflow"},
     {"factorial(171)", "Error in math expression: Floating point overflow"},
     {"div(1, 0)", "Error in math expression: Division by zero"},
     {"mod(1, 0.2)", "Error in math expression: Division by zero"},
