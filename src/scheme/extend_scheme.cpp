@@ -834,27 +834,14 @@ template <class Isolated> TNameSet NamesValuesNeed(const TTovalModel& model, Iso
 
 // Components nothing is attached to go, from the last to the first, unless a value needs them.
 void DeleteIsolatedUnlessNeeded(TTovalModel& model) {
-  // By list place; deleting an isolated component changes no other component's links.
-  const size_t count = model.ComponentList().size();
-  std::vector<bool> loose(count), attached(count);
-  for (size_t i = 0; i < count; ++i) {
-    const TTovalComponent* c = model.Components(static_cast<int>(i));
-    loose[i] = !c->From() && !c->aTo();
-    for (const TTovalComponent* end : {c->From(), c->aTo()})
-      if (const int e = model.ListIndex(end); e >= 0)
-        attached[static_cast<size_t>(e)] = true;
-  }
-  const auto isolated = [&](size_t i) { return loose[i] && !attached[i]; };
-  const auto indices = std::views::iota(size_t{0}, count);
-  if (std::ranges::none_of(indices, isolated))
+  const std::vector<TTovalComponent*> isolated = model.IsolatedComponents();
+  if (isolated.empty())
     return;
-  const TNameSet needed = NamesValuesNeed(model, [&](const TTovalComponent* c) {
-    return isolated(static_cast<size_t>(model.ListIndex(c)));
-  });
-  for (size_t i = count; i-- > 0;)
-    if (TTovalComponent* c = model.Components(static_cast<int>(i));
-        isolated(i) && !needed.contains(c->Symbol()))
-      model.DeleteComp(c, false);
+  const std::unordered_set<const TTovalComponent*> loose(isolated.begin(), isolated.end());
+  const TNameSet needed =
+      NamesValuesNeed(model, [&](const TTovalComponent* c) { return loose.contains(c); });
+  model.DeleteIsolatedComponents(
+      [&](const TTovalComponent& c) { return needed.contains(c.Symbol()); });
 }
 
 } // namespace

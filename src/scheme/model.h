@@ -7,6 +7,7 @@
 #include "scheme/undo.h"
 #include "scheme/zoom_canvas.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -65,7 +66,10 @@ public:
 
   void DeleteComp(TTovalComponent* AComp, bool MultiSelect);
   void DeleteSelection();
-  void DeleteIsolatedComponents();
+  // Components with no ends that nothing attaches to, in list order.
+  std::vector<TTovalComponent*> IsolatedComponents() const;
+  // Deletes them from the last to the first, sparing those the caller wants to keep.
+  void DeleteIsolatedComponents(const std::function<bool(const TTovalComponent&)>& keep = {});
   TTovalComponent* ReplaceComp(TTovalComponent* AComp, TComptype aType);
   TTovalComponent* ChangeType(TTovalComponent* Comp, TComptype newtype);
 

@@ -100,18 +100,26 @@ void TTovalModel::DeleteSelection() {
   FHost->UpdatePaintBox();
 }
 
-void TTovalModel::DeleteIsolatedComponents() {
-  // Deleting an isolated component changes no other component's links.
+std::vector<TTovalComponent*> TTovalModel::IsolatedComponents() const {
   std::unordered_set<const TTovalComponent*> attached;
   for (const auto& c : FComponents) {
     attached.insert(c->From());
     attached.insert(c->aTo());
   }
-  for (size_t i = FComponents.size(); i-- > 0;) {
-    TTovalComponent* c = FComponents[i].get();
-    if (!c->From() && !c->aTo() && !attached.contains(c))
-      DeleteComp(c, false);
-  }
+  std::vector<TTovalComponent*> isolated;
+  for (const auto& c : FComponents)
+    if (!c->From() && !c->aTo() && !attached.contains(c.get()))
+      isolated.push_back(c.get());
+  return isolated;
+}
+
+void TTovalModel::DeleteIsolatedComponents(
+    const std::function<bool(const TTovalComponent&)>& keep) {
+  // Deleting an isolated component changes no other component's links.
+  const std::vector<TTovalComponent*> isolated = IsolatedComponents();
+  for (auto c = isolated.rbegin(); c != isolated.rend(); ++c)
+    if (!keep || !keep(**c))
+      DeleteComp(*c, false);
 }
 
 TTovalComponent* TTovalModel::ReplaceComp(TTovalComponent* AComp, TComptype aType) {
