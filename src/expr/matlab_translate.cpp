@@ -1,5 +1,6 @@
 // The translation of one line of MATLAB model text into what the engine checks.
 #include "expr/matlab_parser.h"
+#include "expr/text_trim.h"
 
 namespace {
 
@@ -7,24 +8,10 @@ bool IsControl(char c) {
   return static_cast<unsigned char>(c) <= 32;
 }
 
-bool IsNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-std::string Trim(const std::string& s) {
-  size_t first = 0;
-  size_t last = s.size();
-  while (first < last && IsControl(s[first]))
-    ++first;
-  while (last > first && IsControl(s[last - 1]))
-    --last;
-  return s.substr(first, last - first);
-}
-
 // A "%" starts a comment, even inside a quoted string.
 std::string StripComment(const std::string& s) {
   const size_t percent = s.find('%');
-  return percent == std::string::npos ? s : Trim(s.substr(0, percent));
+  return percent == std::string::npos ? s : TrimBlanks(s.substr(0, percent));
 }
 
 // The front is trimmed already, so only the back needs it after each ";".
@@ -55,7 +42,7 @@ std::string StripSuffix(const std::string& s, const std::string& suffix) {
     if (!out.ends_with(suffix))
       continue;
     const size_t p = out.size() - suffix.size();
-    if (p == 0 || !IsNameChar(out[p - 1]))
+    if (p == 0 || !IsWordChar(out[p - 1]))
       return out.append(s, i + 1);
     out.resize(p);
   }
@@ -66,7 +53,7 @@ std::string StripSuffix(const std::string& s, const std::string& suffix) {
 size_t ReferenceEnd(const std::string& s, size_t p) {
   while (p < s.size()) {
     const char c = s[p];
-    if (IsNameChar(c) || c == '.') {
+    if (IsWordChar(c) || c == '.') {
       ++p;
       continue;
     }
@@ -92,7 +79,7 @@ std::string ReplaceGlobals(const std::string& s) {
 } // namespace
 
 std::string TranslateMATLAB(const std::string& line) {
-  std::string s = Trim(line);
+  std::string s = TrimBlanks(line);
   if (s.empty() || s.front() == '%')
     return {};
   s = StripSemicolons(StripComment(s));

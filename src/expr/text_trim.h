@@ -15,3 +15,8 @@ inline std::string_view TrimBlanksView(std::string_view s) {
 inline std::string TrimBlanks(const std::string& s) {
   return std::string(TrimBlanksView(s));
 }
+
+// A character of a name in the dialect: an ASCII letter, a digit or "_".
+inline bool IsWordChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}

@@ -19,10 +19,6 @@ bool UsesValues(TComptype t) {
          t == ctFlow || t == ctPermanentVar;
 }
 
-bool IsWordChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 } // namespace
 
 int PosAssignment(const std::string& line) {

@@ -66,10 +66,6 @@ std::string DropFinalSemicolon(std::string s) {
   return s;
 }
 
-bool IsWordChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 // The text split at a separator, every piece kept.
 TLines SplitAt(const std::string& text, const std::string& separator) {
   TLines pieces;

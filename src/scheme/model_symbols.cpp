@@ -1,4 +1,5 @@
 #include "scheme/model.h"
+#include "expr/text_trim.h"
 
 #include "expr/matlab_parser.h"
 #include "scheme/components.h"
@@ -8,10 +9,6 @@
 #include <cstdio>
 
 namespace {
-
-bool IsWordChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
 
 // Whether sub occurs at the 0-based position p of s as a whole word.
 bool IsWordAt(const std::string& sub, const std::string& s, size_t p) {
