@@ -330,17 +330,28 @@ void TMainForm::CloseWithoutQuestion() {
   close();
 }
 
-bool TMainForm::SaveModel() {
-  TModelDocument& doc = *FDocument;
+void TMainForm::EndProgram() {
+  CloseWithoutQuestion();
+  emit ProgramEnded();
+}
+
+TModelFileHooks TMainForm::FileHooks() {
   TModelFileHooks hooks;
   hooks.ShowMessage = [this](const std::string& message) {
     QMessageBox::information(this, "skizza", QString::fromStdString(message));
   };
-  hooks.AskFileName = [this, &doc]() -> std::string {
-    return QFileDialog::getSaveFileName(this, "Save model", QString::fromStdString(doc.ThePath),
-                                        "Model files (*.ini);;All files (*)")
+  hooks.AskFileName = [this]() -> std::string {
+    return QFileDialog::getSaveFileName(this, "Save model",
+                                        QString::fromStdString(FDocument->ThePath),
+                                        "Toval files (*.ini);;All files (*)")
         .toStdString();
   };
+  return hooks;
+}
+
+bool TMainForm::SaveModel() {
+  TModelDocument& doc = *FDocument;
+  const TModelFileHooks hooks = FileHooks();
   try {
     // The file must say what the drawing says, so the scheme is compiled into its texts first.
     if (doc.Model().Count() > 0)

@@ -23,6 +23,7 @@ class QToolBar;
 class QToolButton;
 class THelpWindow;
 class TMemoLongstrings;
+struct TModelFileHooks;
 class TModelDocument;
 class TPaintBox;
 class TTovalComponent;
@@ -53,6 +54,12 @@ public:
   void CloseWithoutQuestion();
   // Writes the model file; a model without a name asks for one. False when nothing was saved.
   bool SaveModel();
+  // Ends the run as the hand-over to the toolbox does: the windows go without the save question
+  // and the hand-back file is written (ProgramEnded reaches whoever runs the event loop).
+  void EndProgram();
+  // What loading and saving a model file need of this window: messages, a name to save under,
+  // and the recent-files list.
+  TModelFileHooks FileHooks();
 
   // The tool modes: the button that is down, and putting one down as a click on it does.
   QToolButton* DownTool() const;
@@ -135,6 +142,9 @@ public:
   QAction* Connector1;
   QAction* ModelEquationsItem;
   QAction* Select1;
+
+signals:
+  void ProgramEnded();
 
 protected:
   void showEvent(QShowEvent* event) override;

@@ -3,6 +3,7 @@
 #include "gui/qpainter_canvas.h"
 #include "render/emf_writer.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QPageSize>
@@ -31,18 +32,14 @@ void WriteMetafile(const std::string& FileName, const TPictureInfo& Info,
   }
 }
 
+void CheckNotEmpty(const TPictureInfo& Info) {
+  if (Info.Width <= 0 || Info.Height <= 0)
+    throw EPictureError("The picture is empty");
+}
+
 void WriteImage(const std::string& FileName, const char* Format, const TPictureInfo& Info,
                 const TDrawPicture& Draw) {
-  QImage image(Info.Width, Info.Height, QImage::Format_RGB32);
-  if (image.isNull())
-    throw EPictureError("The picture is too large");
-  image.fill(Qt::white);
-  {
-    QPainter painter(&image);
-    TQPainterCanvas canvas(painter);
-    Draw(canvas);
-  }
-  if (!image.save(ToQString(FileName), Format))
+  if (!PictureImage(Info, Draw).save(ToQString(FileName), Format))
     FailToWrite(FileName);
 }
 
@@ -57,14 +54,18 @@ void PaintOn(QPaintDevice& Device, const std::string& FileName, const TDrawPictu
     FailToWrite(FileName);
 }
 
-void WriteSvg(const std::string& FileName, const TPictureInfo& Info, const TDrawPicture& Draw) {
-  QSvgGenerator svg;
-  svg.setFileName(ToQString(FileName));
+void SetUpSvg(QSvgGenerator& svg, const TPictureInfo& Info) {
   svg.setSize(QSize(Info.Width, Info.Height));
   svg.setViewBox(QRect(0, 0, Info.Width, Info.Height));
   svg.setResolution(FontPixelsPerInch);
   svg.setTitle(ToQString(Info.Description));
   svg.setDescription(ToQString(Info.Creator));
+}
+
+void WriteSvg(const std::string& FileName, const TPictureInfo& Info, const TDrawPicture& Draw) {
+  QSvgGenerator svg;
+  svg.setFileName(ToQString(FileName));
+  SetUpSvg(svg, Info);
   PaintOn(svg, FileName, Draw);
 }
 
@@ -99,13 +100,54 @@ TPictureFormat PictureFormatOf(const std::string& FileName) {
   return pfUnknown;
 }
 
+TPictureFormat ExportFormat(std::string& FileName, int FilterIndex) {
+  static const std::pair<TPictureFormat, const char*> filters[] = {
+      {pfEmf, ".emf"}, {pfWmf, ".wmf"}, {pfBmp, ".bmp"},
+      {pfPng, ".png"}, {pfSvg, ".svg"}, {pfPdf, ".pdf"}};
+  if (FilterIndex < 0 || FilterIndex >= static_cast<int>(std::size(filters))) {
+    const TPictureFormat byName = PictureFormatOf(FileName);
+    return byName == pfUnknown ? pfEmf : byName;
+  }
+  const auto& [format, extension] = filters[FilterIndex];
+  if (QFileInfo(ToQString(FileName)).suffix().isEmpty())
+    FileName += extension;
+  return format;
+}
+
+QImage PictureImage(const TPictureInfo& Info, const TDrawPicture& Draw) {
+  CheckNotEmpty(Info);
+  QImage image(Info.Width, Info.Height, QImage::Format_RGB32);
+  if (image.isNull())
+    throw EPictureError("The picture is too large");
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  TQPainterCanvas canvas(painter);
+  Draw(canvas);
+  return image;
+}
+
+QByteArray PictureSvg(const TPictureInfo& Info, const TDrawPicture& Draw) {
+  CheckNotEmpty(Info);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&buffer);
+  SetUpSvg(svg, Info);
+  PaintOn(svg, "the clipboard", Draw);
+  return buffer.data();
+}
+
 void WritePicture(const std::string& FileName, const TPictureInfo& Info, const TDrawPicture& Draw) {
   TPictureFormat format = PictureFormatOf(FileName);
   if (format == pfUnknown)
     throw EUnknownPictureFormat("Unknown picture format: " + FileName +
                                 " (use .emf, .wmf, .bmp, .png, .svg or .pdf)");
-  if (Info.Width <= 0 || Info.Height <= 0)
-    throw EPictureError("The picture is empty");
+  WritePicture(FileName, format, Info, Draw);
+}
+
+void WritePicture(const std::string& FileName, TPictureFormat format, const TPictureInfo& Info,
+                  const TDrawPicture& Draw) {
+  CheckNotEmpty(Info);
   switch (format) {
   case pfEmf:
   case pfWmf:
@@ -124,6 +166,7 @@ void WritePicture(const std::string& FileName, const TPictureInfo& Info, const T
     WritePdf(FileName, Info, Draw);
     return;
   case pfUnknown:
-    return;
+    break;
   }
+  throw EUnknownPictureFormat("Unknown picture format: " + FileName);
 }

@@ -37,3 +37,18 @@ using TDrawPicture = std::function<void(TCanvas&)>;
 // background. Throws EUnknownPictureFormat for an unknown extension and EPictureError when the
 // picture is empty or the file cannot be written.
 void WritePicture(const std::string& FileName, const TPictureInfo& Info, const TDrawPicture& Draw);
+// The same in the format given, whatever the name's extension.
+void WritePicture(const std::string& FileName, TPictureFormat Format, const TPictureInfo& Info,
+                  const TDrawPicture& Draw);
+
+// The format of an export through a save box with the filters: Enhanced Metafile, Windows
+// Metafile, Bitmap, PNG, SVG, PDF, All files. A name without extension gets the chosen filter's;
+// with "All files" the extension decides, and a name the program cannot tell gets a metafile.
+TPictureFormat ExportFormat(std::string& FileName, int FilterIndex);
+
+// The picture for the clipboard: as a bitmap on white, and as SVG text. Throw EPictureError when
+// the picture is empty or too large.
+class QImage;
+class QByteArray;
+QImage PictureImage(const TPictureInfo& Info, const TDrawPicture& Draw);
+QByteArray PictureSvg(const TPictureInfo& Info, const TDrawPicture& Draw);

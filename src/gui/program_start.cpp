@@ -15,6 +15,9 @@ TProgramStart::TProgramStart(const std::vector<std::string>& args, const std::st
   doc.ThePath = FCommandLine.ModelFolder;
   LoadModel();
   FMainForm->FormShow();
+  // Queued, so that whoever ended the run leaves its handler before the loop stops.
+  QObject::connect(FMainForm.get(), &TMainForm::ProgramEnded, qApp,
+                   [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 TProgramStart::~TProgramStart() {
