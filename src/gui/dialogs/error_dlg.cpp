@@ -1,0 +1,184 @@
+#include "gui/dialogs/error_dlg.h"
+
+#include "gui/dialogs/symbol_error_dlg.h"
+#include "gui/main_form.h"
+#include "gui/memo_longstrings.h"
+#include "scheme/components.h"
+#include "scheme/model.h"
+
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace {
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption,
+                    const QString& hint) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setToolTip(hint);
+  // Enter must never reach a button that deletes; only Change reacts to it.
+  button->setAutoDefault(false);
+  return button;
+}
+
+} // namespace
+
+TErrorDlg::TErrorDlg(TMainForm& mainForm, TSymbolErrorDlg& symbolDlg)
+    : QDialog(&mainForm), FMainForm(mainForm), FSymbolDlg(symbolDlg) {
+  setObjectName("ErrorDlg");
+  setWindowTitle("Error in scheme");
+  setModal(false);
+
+  ErrorLabel = new QLabel(this);
+  ErrorLabel->setObjectName("ErrorLabel");
+  ErrorLabel->setWordWrap(true);
+  ErrorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  ExpressionLabel = new QLabel("Expression", this);
+  ExpressionLabel->setObjectName("ExpressionLabel");
+  ExpressionMemo = new QTextEdit(this);
+  ExpressionMemo->setObjectName("ExpressionMemo");
+  ExpressionMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  ExpressionMemo->setMinimumSize(440, 110);
+  // As wide as the memo also while the memo is hidden.
+  ErrorLabel->setMinimumWidth(ExpressionMemo->minimumWidth());
+  FExpressionLongMemo = new TMemoLongstrings(ExpressionMemo, this);
+  SymbolEdit = new QLineEdit(this);
+  SymbolEdit->setObjectName("SymbolEdit");
+  MatrixBtn = Button(this, "MatrixBtn", "..", "Edit as vector or matrix");
+  MatrixBtn->setFixedWidth(28);
+  ExpressionLabel->setBuddy(ExpressionMemo);
+
+  BitBtn1 = Button(this, "BitBtn1", "Ignore", "Ignore this error and continue");
+  ChangeBtn = Button(this, "ChangeBtn", "Change", "Change and continue");
+  ChangeBtn->setDefault(true);
+  BitBtn4 = Button(this, "BitBtn4", "To Scheme", "Go to scheme");
+  DeleteBtn = Button(this, "DeleteBtn", "Delete", "Delete this component and continue");
+  BitBtn2 = Button(this, "BitBtn2", "Help", "Help");
+
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {BitBtn1, ChangeBtn, BitBtn4, DeleteBtn})
+    buttons->addWidget(b);
+  buttons->addStretch(1);
+  buttons->addWidget(BitBtn2);
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(ErrorLabel, 0, 0);
+  layout->addWidget(ExpressionLabel, 1, 0);
+  layout->addWidget(ExpressionMemo, 2, 0);
+  layout->addWidget(MatrixBtn, 2, 1, Qt::AlignTop);
+  layout->addWidget(SymbolEdit, 3, 0);
+  layout->addLayout(buttons, 4, 0, 1, 2);
+  layout->setRowStretch(2, 1);
+
+  connect(FExpressionLongMemo, &TMemoLongstrings::MemoChanged, this,
+          [this] { ChangeBtn->setEnabled(true); });
+  connect(SymbolEdit, &QLineEdit::textEdited, this, [this] { ChangeBtn->setEnabled(true); });
+  connect(BitBtn1, &QPushButton::clicked, this, &TErrorDlg::BitBtn1Click);
+  connect(ChangeBtn, &QPushButton::clicked, this, &TErrorDlg::ChangeBtnClick);
+  connect(DeleteBtn, &QPushButton::clicked, this, &TErrorDlg::DeleteBtnClick);
+  connect(BitBtn4, &QPushButton::clicked, this, &TErrorDlg::BitBtn4Click);
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { FMainForm.HelpTopic("errordlg"); });
+  connect(MatrixBtn, &QPushButton::clicked, this, &TErrorDlg::MatrixBtnClicked);
+}
+
+TTovalComponent* TErrorDlg::ErrorComponent() const {
+  return FErrKey ? FMainForm.TovalModel().FindByUndoKey(FErrKey) : nullptr;
+}
+
+TTovalError TErrorDlg::CurrError() const {
+  TTovalError error = FCurrError;
+  error.errComp = ErrorComponent();
+  return error;
+}
+
+void TErrorDlg::SetError(const TTovalError& error) {
+  FCurrError = error;
+  FErrKey = FMainForm.TovalModel().UndoKey(error.errComp);
+}
+
+void TErrorDlg::Execute(TOKaction OKAction) {
+  TTovalModel& model = FMainForm.TovalModel();
+  model.SetSelected(nullptr);
+  FSymbolDlg.FIgnoreAll = false;
+  FOKAction = OKAction;
+  SetError(model.FirstError());
+  ShowError();
+}
+
+void TErrorDlg::ShowError() {
+  Repaint();
+  if (!FCurrError.Founderr) {
+    hide();
+    if (FOKAction == TOKaction::Nothing)
+      QMessageBox::information(&FMainForm, "skizza", "The diagram is consistent, no errors found");
+    else if (OnNoError)
+      OnNoError(FOKAction);
+    return;
+  }
+  const TTovalComponent* comp = ErrorComponent();
+  ErrorLabel->setText(QString::fromStdString(FCurrError.errString));
+  FExpressionLongMemo->SetText(comp ? QString::fromStdString(comp->Expression()) : QString());
+  SymbolEdit->setText(comp ? QString::fromStdString(comp->Symbol()) : QString());
+  ChangeBtn->setEnabled(false);
+
+  const TErrKind kind = FCurrError.errKind;
+  ExpressionLabel->setText(kind == ekSymbol ? "Symbol" : "Expression");
+  ExpressionLabel->setVisible(kind == ekExpression || kind == ekSymbol);
+  ExpressionMemo->setVisible(kind == ekExpression);
+  MatrixBtn->setVisible(kind == ekExpression && FMainForm.TovalModel().IsMatrix());
+  SymbolEdit->setVisible(kind == ekSymbol);
+  DeleteBtn->setVisible(kind == ekDelete);
+  adjustSize();
+  show();
+  raise();
+  activateWindow();
+}
+
+void TErrorDlg::BitBtn1Click() {
+  TTovalModel& model = FMainForm.TovalModel();
+  if (TTovalComponent* comp = ErrorComponent())
+    model.SetSelected(comp);
+  SetError(model.NextError(0));
+  ShowError();
+}
+
+void TErrorDlg::ChangeBtnClick() {
+  TTovalModel& model = FMainForm.TovalModel();
+  if (TTovalComponent* comp = ErrorComponent()) {
+    model.SetSelected(comp);
+    FMainForm.SetEditorText(ieSymbol, SymbolEdit->text().toStdString());
+    FMainForm.SetEditorText(ieExpression, FExpressionLongMemo->Text().toStdString());
+    // Leaving the component stores both editors, the symbol through its checks.
+    model.SetSelected(nullptr);
+  }
+  SetError(model.NextError(-1));
+  ShowError();
+}
+
+void TErrorDlg::DeleteBtnClick() {
+  TTovalModel& model = FMainForm.TovalModel();
+  // The user may have selected something else in the scheme meanwhile.
+  if (TTovalComponent* comp = ErrorComponent()) {
+    model.SetSelected(comp);
+    model.DeleteSelection();
+  }
+  SetError(model.FirstError());
+  ShowError();
+}
+
+void TErrorDlg::BitBtn4Click() {
+  hide();
+}
+
+void TErrorDlg::reject() {
+  BitBtn4Click();
+}
+
+void TErrorDlg::Repaint() {
+  FMainForm.UpdatePaintBox(false);
+}
