@@ -2,6 +2,7 @@
 // fills the memos, the solver and the phase-plane lists.
 #include "gui/dialogs/model_dlg.h"
 #include "gui/main_form.h"
+#include "qt_bench_main.h"
 #include "scheme_generator.h"
 
 #include <QApplication>
@@ -24,11 +25,5 @@ BENCHMARK(BM_ShowModelDialog)->Arg(1000)->Arg(10000)->Unit(benchmark::kMilliseco
 } // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunQtBenchmarks(argc, argv);
 }

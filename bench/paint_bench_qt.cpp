@@ -1,6 +1,7 @@
 // Speed of repainting the main window's drawing surface on large schemes: a paint event covers
 // the visible part only, so its cost should not grow with the scheme.
 #include "gui/main_form.h"
+#include "qt_bench_main.h"
 #include "scheme_generator.h"
 
 #include <QApplication>
@@ -33,11 +34,5 @@ BENCHMARK(BM_PaintVisibleView)
 } // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunQtBenchmarks(argc, argv);
 }

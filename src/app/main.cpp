@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   TProgramStart start(args, QCoreApplication::applicationDirPath().toStdString());
   EndOnSignals(app, start);
+  // Queued, so that whoever ended the run leaves its handler before the loop stops.
+  QObject::connect(
+      &start.MainForm(), &TMainForm::ProgramEnded, &app, [] { QCoreApplication::exit(0); },
+      Qt::QueuedConnection);
   start.MainForm().show();
   const int result = app.exec();
   start.WriteHandbackFile();

@@ -1,5 +1,10 @@
 #include "gui/main_form.h"
 
+#include "gui/dialogs/about_box.h"
+#include "gui/dialogs/error_dlg.h"
+#include "gui/dialogs/model_dlg.h"
+#include "gui/dialogs/symbol_error_dlg.h"
+#include "gui/file_list_menu.h"
 #include "gui/help_window.h"
 #include "gui/memo_longstrings.h"
 #include "gui/paint_box.h"
@@ -7,6 +12,7 @@
 #include "modelfile/compile.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
+#include "modelfile/recent_files.h"
 #include "scheme/extend_scheme.h"
 #include "scheme/model.h"
 #include "scheme/zoom_canvas.h"
@@ -59,7 +65,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   layout->addWidget(StatusBar1);
   layout->addWidget(ScrollBox1);
 
+  AttachPopupMenu();
   FDocument = std::make_unique<TModelDocument>(this);
+  CreateFileList();
+  CreateDialogs();
   StylesCombo->setCurrentIndex(0);
   doubleclick = false;
   ScrollBox1->setFocus();
@@ -70,6 +79,19 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   resize(798, 545 + menuBar()->sizeHint().height() + ToolBar1->height());
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
+}
+
+// Every dialog exists once for the whole run, created in this order.
+void TMainForm::CreateDialogs() {
+  FSymbolErrorDlg = new TSymbolErrorDlg(this);
+  FErrorDlg = new TErrorDlg(*this, *FSymbolErrorDlg);
+  FModelDlg = new TModelDlg(*this);
+  FAboutBox = new TAboutBox(this);
+  FErrorDlg->OnNoError = [this](TOKaction action) {
+    FModelDlg->ShowModel();
+    if (action == TOKaction::RunDirect)
+      FModelDlg->RunBtnClick();
+  };
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -83,6 +105,10 @@ TMainForm::~TMainForm() {
   ZoomCombo->lineEdit()->disconnect(this);
   ZoomCombo->disconnect(this);
   delete FHelpWindow;
+  // The dialogs refer to the model, so they go first.
+  delete FModelDlg;
+  delete FErrorDlg;
+  delete FSymbolErrorDlg;
   // The model talks to this window while it is freed, so it goes while the controls still exist.
   FDocument.reset();
 }
@@ -99,33 +125,6 @@ void TMainForm::ExtendScheme1Click() {
   const std::string message = ExtendScheme(TovalModel());
   UpdatePaintBox(false);
   QMessageBox::information(this, "skizza", QString::fromStdString(message));
-}
-
-void TMainForm::CreateMenu() {
-  Edit1 = menuBar()->addMenu("&Edit");
-  Edit1->setObjectName("Edit1");
-  Component1 = Edit1->addMenu("C&omponent");
-  Component1->setObjectName("Component1");
-  FItemGroup = new QActionGroup(this);
-  FItemGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-  auto item = [this](const char* name, const QString& caption) {
-    QAction* a = Component1->addAction(caption);
-    a->setObjectName(name);
-    a->setCheckable(true);
-    FItemGroup->addAction(a);
-    connect(a, &QAction::triggered, this, [this, a] { ComponentItemClick(a); });
-    return a;
-  };
-  Statevariable1 = item("Statevariable1", "Add &state variable");
-  Auxiliaryvariable1 = item("Auxiliaryvariable1", "Add &auxiliary variable");
-  Parameter1 = item("Parameter1", "Add &parameter");
-  Externalvariable1 = item("Externalvariable1", "Add &external variable");
-  Addfunction1 = item("Addfunction1", "Add &user-defined function");
-  Continuousflow1 = item("Continuousflow1", "Add &continuous flow");
-  DiscreteFlow1 = item("DiscreteFlow1", "Add &discrete Flow");
-  Connector1 = item("Connector1", "Add c&onnector");
-  ModelEquationsItem = item("ModelEquationsItem", "Add model equations");
-  Select1 = item("Select1", "Se&lect");
 }
 
 QToolButton* TMainForm::AddTool(const char* name, const QString& hint, QAction* item, bool adds,
@@ -189,9 +188,8 @@ void TMainForm::CreateToolBar() {
   RunBtn->setToolTip("Compile and run");
   RunBtn->setText("Run");
   RunBtn->setFixedSize(40, 37);
-  // Checking and compiling the model come with the model dialog.
-  RunBtn->setEnabled(false);
   ToolBar1->addWidget(RunBtn);
+  connect(RunBtn, &QToolButton::clicked, this, [this] { RunCheck(TOKaction::OpenDialog); });
 
   StylesCombo = new QComboBox(ToolBar1);
   StylesCombo->setObjectName("StylesCombo");
@@ -346,6 +344,7 @@ TModelFileHooks TMainForm::FileHooks() {
                                         "Toval files (*.ini);;All files (*)")
         .toStdString();
   };
+  hooks.AddFile = [this](const std::string& name, int type) { FFileList->AddFile(name, type); };
   return hooks;
 }
 

@@ -2,6 +2,7 @@
 // The editor's main window: the toolbar with the tool modes, the status bar that doubles as the
 // expression editor, and the drawing surface in its scroll box. It owns the document with the
 // one scheme model and is the model's host.
+#include "scheme/align.h"
 #include "scheme/comptypes.h"
 #include "scheme/host.h"
 
@@ -21,7 +22,13 @@ class QScrollArea;
 class QTextEdit;
 class QToolBar;
 class QToolButton;
+class TAboutBox;
+class TErrorDlg;
+class TFileList;
 class THelpWindow;
+class TModelDlg;
+class TSymbolErrorDlg;
+enum class TOKaction;
 class TMemoLongstrings;
 struct TModelFileHooks;
 class TModelDocument;
@@ -60,6 +67,39 @@ public:
   // What loading and saving a model file need of this window: messages, a name to save under,
   // and the recent-files list.
   TModelFileHooks FileHooks();
+
+  // The menu commands.
+  void New1Click();
+  void Open1Click();
+  void Save1Click();
+  void Exportscheme1Click();
+  // Writes the scheme picture; the filter chosen decides the format where the name does not.
+  void ExportScheme(const QString& fileName, int filterIndex);
+  void Copyasmetafile1Click();
+  void RunCheck(TOKaction OKAction);
+  void UndoClick(bool Redo);
+  void DeleteClick();
+  void HideClick(bool Visible);
+  void AlignClick(TAlignKind kind);
+  void Reverse1Click();
+  void Inserttext1Click();
+  void SelectionHelpClick();
+  void Hideparameters1Click();
+  void Resetdefaults1Click();
+  void About1Click();
+  // Empties the model and what the model file held, for a new one.
+  void ClearModel();
+  // Loads a model file named by the recent-files list.
+  void FileListClick(const std::string& FileName, int FileType);
+  // Reads (load) or writes the configuration file; a missing file is written with the defaults.
+  void ConfigFile(bool load);
+  QString ConfigFileName() const { return FConfigFileName; }
+  void SetConfigFileName(const QString& name) { FConfigFileName = name; }
+
+  TModelDlg& ModelDlg() const { return *FModelDlg; }
+  TErrorDlg& ErrorDlg() const { return *FErrorDlg; }
+  TSymbolErrorDlg& SymbolErrorDlg() const { return *FSymbolErrorDlg; }
+  TFileList& FileList() const { return *FFileList; }
 
   // The tool modes: the button that is down, and putting one down as a click on it does.
   QToolButton* DownTool() const;
@@ -130,7 +170,43 @@ public:
   QLineEdit* TextEdit;
   TMemoLongstrings* ExpressLongEdit;
 
+  QMenu* File1;
+  QAction* New1;
+  QAction* Open1;
+  QAction* Save1;
+  QAction* Exportscheme1;
+  QAction* Copyasmetafile1;
+  QAction* Cancel1;
+  QAction* ToMATLAB1;
   QMenu* Edit1;
+  QAction* Redo1;
+  QAction* Undo1;
+  QAction* Selectall1;
+  QMenu* Currentcomponent1;
+  QAction* Delete2;
+  QAction* Hide2;
+  QAction* Unhide2;
+  QAction* Checkequation1;
+  QAction* Help2;
+  QMenu* Allign1;
+  QMenu* View1;
+  QAction* Hideparameters1;
+  QAction* Resetdefaults1;
+  QMenu* Run1;
+  QAction* Compile1;
+  QAction* Compileandrun1;
+  QMenu* Help1;
+  QAction* SkizzaHelp1;
+  QAction* TOVALHelp1;
+  QAction* About1;
+  QMenu* PopupMenu1;
+  QAction* Delete1;
+  QAction* Hide1;
+  QAction* Unhide1;
+  QAction* Reverse1;
+  QAction* ExtendScheme1;
+  QAction* Inserttext1;
+  QAction* Help3;
   QMenu* Component1;
   QAction* Statevariable1;
   QAction* Auxiliaryvariable1;
@@ -164,6 +240,14 @@ private:
   void CreateStatusBar();
   void CreateSurface();
   void CreateMenu();
+  void CreateComponentMenu();
+  void CreatePopupMenu();
+  void AttachPopupMenu();
+  void CreateDialogs();
+  void CreateFileList();
+  void UpdateEditMenu();
+  void UpdatePopupMenu();
+  static QString AutoCorrectCaption(const TTovalComponent* comp);
   QToolButton* AddTool(const char* name, const QString& hint, QAction* item, bool adds,
                        TComptype kind, bool onToolBar);
   void ComponentItemClick(QAction* item);
@@ -185,6 +269,13 @@ private:
   void GrabAt(TTovalComponent* Item, int SX, int SY);
 
   std::unique_ptr<TModelDocument> FDocument;
+  std::unique_ptr<TFileList> FFileList;
+  std::unique_ptr<class TFileListMenuAdapter> FFileListMenu;
+  TSymbolErrorDlg* FSymbolErrorDlg = nullptr;
+  TErrorDlg* FErrorDlg = nullptr;
+  TModelDlg* FModelDlg = nullptr;
+  TAboutBox* FAboutBox = nullptr;
+  QString FConfigFileName;
   std::vector<TTool> FTools;
   QButtonGroup* FToolGroup;
   QActionGroup* FItemGroup;

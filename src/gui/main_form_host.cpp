@@ -2,6 +2,7 @@
 // the model enables, questions and text measurement.
 #include "gui/main_form.h"
 
+#include "gui/dialogs/symbol_error_dlg.h"
 #include "gui/memo_longstrings.h"
 #include "gui/paint_box.h"
 #include "gui/qpainter_canvas.h"
@@ -117,8 +118,8 @@ bool TMainForm::AskYesNo(const std::string& question) {
                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-std::string TMainForm::VetSymbol(const std::string& symbol, TTovalComponent*) {
-  return symbol;
+std::string TMainForm::VetSymbol(const std::string& symbol, TTovalComponent* comp) {
+  return FSymbolErrorDlg ? FSymbolErrorDlg->Run(symbol, comp) : symbol;
 }
 
 int TMainForm::TextWidth(const std::string& text) const {

@@ -1,6 +1,7 @@
 #include "gui/program_start.h"
 
 #include "gui/main_form.h"
+#include "modelfile/config_file.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
 
@@ -10,28 +11,26 @@
 TProgramStart::TProgramStart(const std::vector<std::string>& args, const std::string& programFolder)
     : FCommandLine(ParseCommandLine(args)), FProgramFolder(programFolder),
       FMainForm(std::make_unique<TMainForm>()) {
+  FMainForm->SetConfigFileName(
+      QString::fromStdString(ConfigFilePath(programFolder, UserConfigFolder()).string()));
+  FMainForm->ConfigFile(true);
   TModelDocument& doc = FMainForm->Document();
   doc.OKstr = "Cancel";
   doc.ThePath = FCommandLine.ModelFolder;
   LoadModel();
   FMainForm->FormShow();
-  // Queued, so that whoever ended the run leaves its handler before the loop stops.
-  QObject::connect(FMainForm.get(), &TMainForm::ProgramEnded, qApp,
-                   [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 TProgramStart::~TProgramStart() {
   WriteHandbackFile();
+  FMainForm->ConfigFile(false);
 }
 
 void TProgramStart::LoadModel() {
   if (FCommandLine.FileToLoad.empty())
     return;
   TModelDocument& doc = FMainForm->Document();
-  TModelFileHooks hooks;
-  hooks.ShowMessage = [this](const std::string& message) {
-    QMessageBox::information(FMainForm.get(), "skizza", QString::fromStdString(message));
-  };
+  const TModelFileHooks hooks = FMainForm->FileHooks();
   try {
     LoadInifile(doc, FCommandLine.FileToLoad, hooks);
   } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include "scheme/model.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -61,4 +62,20 @@ inline void AnswerNextMessage(QMessageBox::StandardButton answer) {
     if (box)
       box->button(answer)->click();
   });
+}
+
+// A text file's lines as the program writes them, with CR LF.
+inline QStringList ReadLines(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  return QString::fromUtf8(file.readAll()).split("\r\n");
+}
+
+// A command line as the program gets it.
+inline std::vector<std::string> Args(std::initializer_list<QString> args) {
+  std::vector<std::string> v;
+  for (const QString& a : args)
+    v.push_back(a.toStdString());
+  return v;
 }

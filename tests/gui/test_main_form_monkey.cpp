@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollArea>
 #include <QTextEdit>
 #include <random>
@@ -13,6 +14,7 @@ class TestMainFormMonkey : public QObject {
   Q_OBJECT
 
   std::mt19937 rng{QRandomGenerator::global()->generate()};
+  int FSymbolNo = 0;
 
   unsigned Pick(unsigned n) { return static_cast<unsigned>(rng() % n); }
   QPoint AnyPoint() { return {int(Pick(700)), int(Pick(450))}; }
@@ -32,7 +34,7 @@ class TestMainFormMonkey : public QObject {
                                   "TextonlyButton", "SelectBtn"};
     static const char* zooms[] = {"100%", "150%", "50%", "Fit", "70 %", "x", "200%"};
     TTovalModel& model = form.TovalModel();
-    switch (Pick(16)) {
+    switch (Pick(17)) {
     case 0:
     case 1:
       if (auto* b = form.findChild<QToolButton*>(tools[Pick(std::size(tools))]); b->isEnabled())
@@ -88,7 +90,33 @@ class TestMainFormMonkey : public QObject {
     case 15:
       QTest::keyClick(form.ScrollBox1, Qt::Key_Return);
       break;
+    case 16:
+      MenuCommand(form);
+      break;
     }
+  }
+
+  // A command of the menus, as far as it keeps the window open; a menu works out what is enabled
+  // when it opens.
+  void MenuCommand(TMainForm& form) {
+    static const char* items[] = {"Undo1",    "Redo1",       "Selectall1",     "Delete2",
+                                  "Hide2",    "Unhide2",     "Align0",         "Align1",
+                                  "Align5",   "Align6",      "Align7",         "Hideparameters1",
+                                  "Reverse1", "Inserttext1", "Compile1",       "Compileandrun1",
+                                  "Delete1",  "New1",        "Resetdefaults1", "Copyasmetafile1"};
+    auto* item = form.findChild<QAction*>(items[Pick(std::size(items))]);
+    QVERIFY(item);
+    auto* menu = qobject_cast<QMenu*>(item->parent());
+    if (!menu)
+      menu = item->associatedObjects().isEmpty()
+                 ? nullptr
+                 : qobject_cast<QMenu*>(item->associatedObjects().front());
+    if (menu)
+      emit menu->aboutToShow();
+    if (item->isEnabled())
+      item->trigger();
+    if (menu)
+      emit menu->aboutToHide();
   }
 
 private slots:
@@ -102,9 +130,19 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTimer answer;
     connect(&answer, &QTimer::timeout, this, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         const auto buttons = box->buttons();
         buttons[int(Pick(unsigned(buttons.size())))]->click();
+      } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        // The symbol dialog gets a new symbol or is closed, which gives up the change.
+        auto* edit = dialog->findChild<QLineEdit*>("SymbolEdit");
+        if (edit && Pick(2)) {
+          edit->setText(QString("S%1").arg(++FSymbolNo));
+          dialog->accept();
+        } else {
+          dialog->reject();
+        }
       }
     });
     answer.start(5);

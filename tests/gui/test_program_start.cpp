@@ -6,24 +6,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace {
-
-QStringList ReadLines(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return {};
-  return QString::fromUtf8(file.readAll()).split("\r\n");
-}
-
-std::vector<std::string> Args(std::initializer_list<QString> args) {
-  std::vector<std::string> v;
-  for (const QString& a : args)
-    v.push_back(a.toStdString());
-  return v;
-}
-
-} // namespace
-
 class TestProgramStart : public QObject {
   Q_OBJECT
 private slots:

@@ -26,5 +26,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   buttons->setCenterButtons(true);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   layout->addWidget(buttons);
+  layout->setContentsMargins(32, 20, 32, 16);
+  layout->setSpacing(8);
+  setMinimumWidth(280);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }

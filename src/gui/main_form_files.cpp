@@ -1,0 +1,152 @@
+// The File menu's commands, the scheme picture, the recent files and the configuration file.
+#include "gui/main_form.h"
+
+#include "gui/dialogs/about_box.h"
+#include "gui/dialogs/error_dlg.h"
+#include "gui/dialogs/model_dlg.h"
+#include "gui/file_list_menu.h"
+#include "gui/picture_writer.h"
+#include "modelfile/config_file.h"
+#include "modelfile/document.h"
+#include "modelfile/model_file.h"
+#include "modelfile/recent_files.h"
+#include "scheme/model.h"
+#include "scheme/scheme_picture.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+
+#include <filesystem>
+
+namespace {
+
+const QStringList ExportFilters = {
+    "Enhanced Metafile (*.emf)", "Windows Metafile (*.wmf)", "Bitmap (*.bmp)", "PNG image (*.png)",
+    "SVG drawing (*.svg)",       "PDF document (*.pdf)",     "All files (*.*)"};
+
+} // namespace
+
+void TMainForm::Open1Click() {
+  FModelDlg->LoadButtonClick();
+  UpdatePaintBox(false);
+}
+
+void TMainForm::Save1Click() {
+  if (TovalModel().Count() == 0)
+    return;
+  FModelDlg->SaveAsClick();
+}
+
+void TMainForm::Exportscheme1Click() {
+  if (TovalModel().Count() == 0)
+    return;
+  QFileDialog dialog(this, "Save Scheme as", QString::fromStdString(Document().ThePath));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters(ExportFilters);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return;
+  ExportScheme(dialog.selectedFiles().front(),
+               static_cast<int>(ExportFilters.indexOf(dialog.selectedNameFilter())));
+}
+
+void TMainForm::ExportScheme(const QString& fileName, int filterIndex) {
+  std::string name = fileName.toStdString();
+  const TPictureFormat format = ExportFormat(name, filterIndex);
+  TTovalModel& model = TovalModel();
+  const TSize size = SchemePictureSize(model);
+  TPictureInfo info{size.cx, size.cy, "skizza", windowTitle().toStdString()};
+  try {
+    WritePicture(name, format, info, [&](TCanvas& canvas) { DrawSchemePicture(model, canvas); });
+  } catch (const std::exception& e) {
+    QMessageBox::critical(this, "skizza", QString::fromStdString(e.what()));
+  }
+  UpdatePaintBox(false);
+}
+
+void TMainForm::Copyasmetafile1Click() {
+  TTovalModel& model = TovalModel();
+  if (model.Count() == 0)
+    return;
+  const TSize size = SchemePictureSize(model);
+  TPictureInfo info{size.cx, size.cy, "skizza", windowTitle().toStdString()};
+  auto draw = [&](TCanvas& canvas) { DrawSchemePicture(model, canvas); };
+  try {
+    auto* data = new QMimeData;
+    data->setImageData(PictureImage(info, draw));
+    data->setData("image/svg+xml", PictureSvg(info, draw));
+    QGuiApplication::clipboard()->setMimeData(data);
+  } catch (const std::exception& e) {
+    QMessageBox::critical(this, "skizza", QString::fromStdString(e.what()));
+  }
+  UpdatePaintBox(false);
+}
+
+void TMainForm::RunCheck(TOKaction OKAction) {
+  FErrorDlg->Execute(OKAction);
+}
+
+void TMainForm::About1Click() {
+  FAboutBox->exec();
+}
+
+void TMainForm::ClearModel() {
+  TovalModel().Clear();
+  Document().ModelFileName.clear();
+  FModelDlg->DefaultsBtnClick();
+  FormShow();
+}
+
+void TMainForm::FileListClick(const std::string& FileName, int) {
+  TModelDocument& doc = Document();
+  doc.ModelFileName = FileName;
+  doc.ThePath = std::filesystem::path(FileName).parent_path().string();
+  try {
+    LoadInifile(doc, FileName, FileHooks());
+  } catch (const std::exception& e) {
+    QMessageBox::critical(this, "skizza", QString::fromStdString(e.what()));
+  }
+  FormShow();
+  UpdatePaintBox(false);
+}
+
+void TMainForm::CreateFileList() {
+  FFileListMenu = std::make_unique<TFileListMenuAdapter>(
+      File1, [this](const std::string& caption) { FFileList->MenuItemClick(caption); });
+  FFileList = std::make_unique<TFileList>(
+      FFileListMenu.get(), 5,
+      [this](const std::string& name, int type) { FileListClick(name, type); });
+}
+
+void TMainForm::ConfigFile(bool load) {
+  if (FConfigFileName.isEmpty())
+    return;
+  const std::filesystem::path name = FConfigFileName.toStdString();
+  TTovalModel& model = TovalModel();
+  if (load) {
+    TStyleSchemes schemes = AllStyleSchemes(model);
+    int selected = std::max(0, StylesCombo->currentIndex());
+    const TConfigReadResult result = ReadConfigFile(name, schemes, selected, *FFileList);
+    SetAllStyleSchemes(model, schemes);
+    StylesCombo->setCurrentIndex(selected);
+    StylesComboChange();
+    UpdatePaintBox(false);
+    if (!result.Message.empty())
+      QMessageBox::warning(this, "skizza", QString::fromStdString(result.Message));
+    // A first start leaves a file with the defaults; a damaged one is rewritten at the end.
+    if (result.Status != crMissing && result.Status != crWrongMagic)
+      return;
+  }
+  try {
+    WriteConfigFile(name, AllStyleSchemes(model), std::max(0, StylesCombo->currentIndex()),
+                    *FFileList);
+  } catch (const std::exception& e) {
+    QMessageBox::warning(this, "skizza", QString::fromStdString(e.what()));
+  }
+}

@@ -1,0 +1,17 @@
+#pragma once
+// What the menus need to know to enable their items, and the help topic of each kind.
+#include "scheme/comptypes.h"
+
+class TTovalModel;
+
+struct TSelectionState {
+  int Count = 0;
+  bool AnyVisible = false;
+  bool AnyHidden = false;
+};
+
+// One pass over the selection, however large.
+TSelectionState SelectionStateOf(const TTovalModel& model);
+
+// The help page about a kind of component; none for model equations and free text.
+const char* HelpTopicOfKind(TComptype kind);
