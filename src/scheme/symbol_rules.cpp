@@ -63,3 +63,28 @@ bool TSchemeHost::SymbolHasError(const std::string& symbol, const TTovalComponen
   critical = error.CriticalError;
   return true;
 }
+
+namespace {
+
+bool Passes(const std::string& symbol, const TTovalComponent* comp) {
+  TSymbolError error;
+  return !HasError(symbol, comp, error);
+}
+
+} // namespace
+
+std::string SymbolOnGivingUp(const std::string& typed, const TTovalComponent* comp) {
+  if (comp && Passes(comp->Symbol(), comp))
+    return comp->Symbol();
+  std::string base;
+  for (char c : typed)
+    if (IsSymbolChar(c))
+      base += c;
+  if (base.empty() || IsDigit(base[0]))
+    base.insert(0, "X");
+  if (Passes(base, comp))
+    return base;
+  if (comp)
+    return comp->TheModel()->UniqueSymbol(base);
+  return base + "01";
+}

@@ -43,6 +43,26 @@ TEST_F(SchemeTest, OwnSymbolIsUnique) {
   EXPECT_FALSE(HasError(c->Symbol(), c, error));
 }
 
+// Giving up a change may leave no symbol that breaks a rule, whatever was typed.
+TEST_F(SchemeTest, GivingUpKeepsAValidSymbolOrMakesOne) {
+  Add(ctParameter)->SetSymbol("taken");
+  TTovalComponent* c = Add(ctAuxilvar);
+  const std::string own = c->Symbol();
+  EXPECT_EQ(SymbolOnGivingUp("t", c), own);
+  c->ReadSymbol("taken"); // as a file written elsewhere can leave it
+  const struct {
+    const char* Typed;
+    const char* Left;
+  } cases[] = {{"a-b", "ab"}, {"1x", "X1x"},        {"", "X"},
+               {"t", "t01"},  {"taken", "taken01"}, {"p", "p"}};
+  for (const auto& k : cases) {
+    const std::string left = SymbolOnGivingUp(k.Typed, c);
+    EXPECT_EQ(left, k.Left) << k.Typed;
+    TSymbolError error;
+    EXPECT_FALSE(HasError(left, c, error)) << k.Typed << ": " << error.Message;
+  }
+}
+
 TEST_F(SchemeTest, HeadlessHostReportsRulesButAcceptsSymbols) {
   TTovalComponent* c = Add(ctStatevar);
   std::string message;

@@ -1,6 +1,5 @@
 #include "gui/dialogs/symbol_error_dlg.h"
 
-#include "expr/text_trim.h"
 #include "scheme/components.h"
 #include "scheme/model.h"
 #include "scheme/symbol_rules.h"
@@ -11,34 +10,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-bool Passes(const std::string& symbol, const TTovalComponent* comp) {
-  TSymbolError error;
-  return !HasError(symbol, comp, error);
-}
-
-// What closing the window leaves: the component's previous symbol when it passes the rules,
-// otherwise the typed text's allowed characters, numbered until unique. The window can thus be
-// left at any time, but never with a symbol that breaks a rule.
-std::string SymbolOnClose(const std::string& typed, const TTovalComponent* comp) {
-  if (comp && Passes(comp->Symbol(), comp))
-    return comp->Symbol();
-  std::string base;
-  for (char c : typed)
-    if (IsWordChar(c))
-      base += c;
-  if (base.empty() || (base[0] >= '0' && base[0] <= '9'))
-    base.insert(0, "X");
-  if (Passes(base, comp))
-    return base;
-  if (comp)
-    return comp->TheModel()->UniqueSymbol(base);
-  return base + "01";
-}
-
-} // namespace
 
 TSymbolErrorDlg::TSymbolErrorDlg(QWidget* parent) : QDialog(parent) {
   setObjectName("SymbolErrorDlg");
@@ -100,7 +71,7 @@ std::string TSymbolErrorDlg::Run(const std::string& asymbol, TTovalComponent* co
     TheSymbol = result;
     ShowError();
     if (exec() != QDialog::Accepted)
-      return SymbolOnClose(TheSymbol, comp);
+      return SymbolOnGivingUp(TheSymbol, comp);
     result = SymbolEdit->text().toStdString();
   }
   return result;
