@@ -1,0 +1,64 @@
+#include "gui/dialogs/multiline_dlg.h"
+
+#include "gui/dialogs/comp_frame.h"
+#include "gui/main_form.h"
+#include "scheme/component_edit.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+TMultilineDialog::TMultilineDialog(TMainForm& mainForm) : QDialog(&mainForm) {
+  setObjectName("MultilineDialog");
+  setWindowTitle("Edit multi-line expression");
+
+  ExpressionMemo = new QPlainTextEdit(this);
+  ExpressionMemo->setObjectName("ExpressionMemo");
+  ExpressionMemo->setAccessibleName("Expression");
+  ExpressionMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  ExpressionMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  ExpressionMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  ExpressionMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  ExpressionMemo->setMinimumSize(560, 260);
+
+  Btns = new TCompFrame(mainForm, this);
+  Btns->SetCurrentEdit(ExpressionMemo);
+
+  OKBtn = new QPushButton("OK", this);
+  OKBtn->setObjectName("OKBtn");
+  OKBtn->setAutoDefault(false);
+  CancelBtn = new QPushButton("Cancel", this);
+  CancelBtn->setObjectName("CancelBtn");
+  CancelBtn->setAutoDefault(false);
+  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(OKBtn);
+  buttons->addWidget(CancelBtn);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(ExpressionMemo, 1);
+  layout->addWidget(Btns);
+  layout->addLayout(buttons);
+}
+
+TMultilineDialog::~TMultilineDialog() = default;
+
+void TMultilineDialog::SetExpression(const std::string& expression) {
+  QStringList lines;
+  for (const std::string& line : ExpressionLines(expression))
+    lines << QString::fromStdString(line);
+  ExpressionMemo->setPlainText(lines.join('\n'));
+  ExpressionMemo->moveCursor(QTextCursor::Start);
+}
+
+std::string TMultilineDialog::Expression() const {
+  std::string text;
+  for (const QString& line : ExpressionMemo->toPlainText().split('\n'))
+    text += line.toStdString() + "\r\n";
+  return text;
+}
