@@ -14,6 +14,20 @@ void TCommandHistory::AddUndo(const std::string& text) {
     return;
   FundoList.push_back(text);
   ++FUndondx;
+  DropOldest();
+}
+
+void TCommandHistory::DropOldest() {
+  size_t bytes = 0;
+  for (const std::string& entry : FundoList)
+    bytes += entry.size();
+  size_t dropped = 0;
+  while (bytes > FMaxBytes && FundoList.size() - dropped > 1 && FUndondx > 0) {
+    bytes -= FundoList[dropped].size();
+    ++dropped;
+    --FUndondx;
+  }
+  FundoList.erase(FundoList.begin(), FundoList.begin() + static_cast<std::ptrdiff_t>(dropped));
 }
 
 std::string TCommandHistory::Undo(const std::string& current) {

@@ -13,8 +13,13 @@ using TMatrixCells = std::vector<std::vector<std::string>>;
 
 // The command texts as they stood before each change. FUndondx is the position of the text shown:
 // at the end of the list while the user edits, on an entry while stepping through the history.
+// Each step keeps a whole command, which for a large table is megabytes: the oldest steps go once
+// the history holds more than this.
+constexpr size_t MaxUndoBytes = 64u << 20;
+
 class TCommandHistory {
 public:
+  explicit TCommandHistory(size_t maxBytes = MaxUndoBytes) : FMaxBytes(maxBytes) {}
   void Clear();
   // Records the text as it stood before a change. Entries that could have been redone are dropped;
   // a text equal to the entry before the position is not recorded twice.
@@ -31,8 +36,11 @@ public:
   int Position() const { return FUndondx; }
 
 private:
+  void DropOldest();
+
   std::vector<std::string> FundoList;
   int FUndondx = 0;
+  size_t FMaxBytes;
 };
 
 // The table's texts for a matrix (a NaN cell is empty); no rows give an empty table of one column.

@@ -52,6 +52,21 @@ TEST(CommandHistory, ChangeAfterUndoDropsWhatLayAhead) {
   EXPECT_EQ(h.Redo("1"), "9");
 }
 
+// Large commands would otherwise pile up without bound, one whole command per edit.
+TEST(CommandHistory, OldestStepsGoBeyondTheByteLimit) {
+  TCommandHistory h(10);
+  h.AddUndo("aaaa");
+  h.AddUndo("bbbb");
+  h.AddUndo("cccc");
+  EXPECT_EQ(h.Entries(), (std::vector<std::string>{"bbbb", "cccc"}));
+  EXPECT_EQ(h.Position(), 2);
+  EXPECT_EQ(h.Undo("dddd"), "cccc");
+  EXPECT_EQ(h.Undo("cccc"), "bbbb");
+  EXPECT_FALSE(h.CanUndo());
+  h.AddUndo(std::string(50, 'x'));
+  EXPECT_EQ(h.Entries().size(), 1u);
+}
+
 TEST(CommandHistory, ClearEmpties) {
   TCommandHistory h;
   h.AddUndo("1");
