@@ -2,11 +2,12 @@
 
 #include "gui/dialogs/about_box.h"
 #include "gui/dialogs/error_dlg.h"
+#include "gui/dialogs/matrix_dialog.h"
+#include "gui/memo_longstrings.h"
 #include "gui/dialogs/model_dlg.h"
 #include "gui/dialogs/symbol_error_dlg.h"
 #include "gui/file_list_menu.h"
 #include "gui/help_window.h"
-#include "gui/memo_longstrings.h"
 #include "gui/paint_box.h"
 #include "gui/tool_buttons.h"
 #include "modelfile/compile.h"
@@ -87,6 +88,8 @@ void TMainForm::CreateDialogs() {
   FErrorDlg = new TErrorDlg(*this, *FSymbolErrorDlg);
   FModelDlg = new TModelDlg(*this);
   FAboutBox = new TAboutBox(this);
+  FMatrixDialog = new TMatrixDialog(*this);
+  connect(FErrorDlg, &TErrorDlg::MatrixBtnClicked, this, [this] { ErrorMatrixClick(); });
   FErrorDlg->OnNoError = [this](TOKaction action) {
     FModelDlg->ShowModel();
     if (action == TOKaction::RunDirect)
@@ -106,6 +109,7 @@ TMainForm::~TMainForm() {
   ZoomCombo->disconnect(this);
   delete FHelpWindow;
   // The dialogs refer to the model, so they go first.
+  delete FMatrixDialog;
   delete FModelDlg;
   delete FErrorDlg;
   delete FSymbolErrorDlg;

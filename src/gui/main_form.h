@@ -26,6 +26,7 @@ class TAboutBox;
 class TErrorDlg;
 class TFileList;
 class THelpWindow;
+class TMatrixDialog;
 class TModelDlg;
 class TSymbolErrorDlg;
 enum class TOKaction;
@@ -100,6 +101,9 @@ public:
   TErrorDlg& ErrorDlg() const { return *FErrorDlg; }
   TSymbolErrorDlg& SymbolErrorDlg() const { return *FSymbolErrorDlg; }
   TFileList& FileList() const { return *FFileList; }
+  TMatrixDialog& MatrixDialog() const { return *FMatrixDialog; }
+  // The error dialog's "..": its component's value in the matrix dialog, back into its memo.
+  void ErrorMatrixClick();
 
   // The tool modes: the button that is down, and putting one down as a click on it does.
   QToolButton* DownTool() const;
@@ -275,6 +279,7 @@ private:
   TErrorDlg* FErrorDlg = nullptr;
   TModelDlg* FModelDlg = nullptr;
   TAboutBox* FAboutBox = nullptr;
+  TMatrixDialog* FMatrixDialog = nullptr;
   QString FConfigFileName;
   std::vector<TTool> FTools;
   QButtonGroup* FToolGroup;

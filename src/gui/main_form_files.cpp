@@ -3,6 +3,7 @@
 
 #include "gui/dialogs/about_box.h"
 #include "gui/dialogs/error_dlg.h"
+#include "gui/dialogs/matrix_dialog.h"
 #include "gui/dialogs/model_dlg.h"
 #include "gui/file_list_menu.h"
 #include "gui/picture_writer.h"
@@ -10,6 +11,7 @@
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
 #include "modelfile/recent_files.h"
+#include "scheme/components.h"
 #include "scheme/model.h"
 #include "scheme/scheme_picture.h"
 
@@ -19,9 +21,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
+#include <QSpinBox>
 
 #include <filesystem>
 
@@ -90,6 +95,20 @@ void TMainForm::Copyasmetafile1Click() {
 
 void TMainForm::RunCheck(TOKaction OKAction) {
   FErrorDlg->Execute(OKAction);
+}
+
+void TMainForm::ErrorMatrixClick() {
+  TTovalComponent* comp = FErrorDlg->ErrorComponent();
+  if (!comp)
+    return;
+  TMatrixDialog& dialog = *FMatrixDialog;
+  dialog.ComponentLabel->setText(
+      QString::fromStdString(comp->TypeStr() + " name:  " + comp->Symbol()));
+  dialog.ColUpDown->setValue(std::max(1, comp->NCols()));
+  dialog.RowUpDown->setValue(std::max(1, comp->NRows()));
+  dialog.SetExpressionLongMemo(FErrorDlg->FExpressionLongMemo);
+  if (dialog.exec() == QDialog::Accepted)
+    FErrorDlg->ChangeBtn->setEnabled(true);
 }
 
 void TMainForm::About1Click() {

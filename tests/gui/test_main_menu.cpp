@@ -3,6 +3,7 @@
 #include "gui_test_helpers.h"
 
 #include "gui/dialogs/error_dlg.h"
+#include "gui/dialogs/matrix_dialog.h"
 #include "gui/dialogs/model_dlg.h"
 #include "gui/picture_writer.h"
 #include "gui/program_start.h"
@@ -12,8 +13,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -257,6 +260,34 @@ private slots:
     });
     form->Compile1->trigger();
     QCOMPARE(shown, QString("The diagram is consistent, no errors found"));
+  }
+
+  // ".." of the error dialog edits the value as a matrix; OK makes the change ready to apply.
+  void errorDialogOpensTheMatrixDialog() {
+    model().SetIsMatrix(true);
+    TTovalComponent* p = Add(ctParameter, 100, 100);
+    p->SetExpression("[1 2; 3");
+    TTovalComponent* a = Add(ctAuxilvar, 300, 100);
+    a->SetExpression(p->Symbol() + "*2");
+    TTovalComponent* c = Add(ctConnector, 200, 100);
+    model().Connect(c, p, true);
+    model().Connect(c, a, false);
+    form->Compile1->trigger();
+    TErrorDlg& errors = form->ErrorDlg();
+    QVERIFY(errors.isVisible());
+    QVERIFY(errors.MatrixBtn->isVisible());
+    QVERIFY(!errors.ChangeBtn->isEnabled());
+    QString label;
+    QTimer::singleShot(0, [&label] {
+      if (auto* dialog = qobject_cast<TMatrixDialog*>(QApplication::activeModalWidget())) {
+        label = dialog->ComponentLabel->text();
+        dialog->accept();
+      }
+    });
+    errors.MatrixBtn->click();
+    QCOMPARE(label, QString("Parameter name:  %1").arg(QString::fromStdString(p->Symbol())));
+    QVERIFY(errors.ChangeBtn->isEnabled());
+    errors.hide();
   }
 
   void recentFilesFollowSavedModels() {

@@ -300,6 +300,10 @@ bool TMatrixDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+TMemoLongstrings* TMatrixDialog::ExpressionLongMemo() const {
+  return FExpressionLongMemo;
+}
+
 void TMatrixDialog::SetExpressionLongMemo(TMemoLongstrings* memo) {
   FExpressionLongMemo = memo;
 }

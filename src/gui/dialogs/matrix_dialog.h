@@ -30,7 +30,7 @@ public:
   // Binds the caller's text to edit; unbound again when the dialog hides. Showing the dialog
   // without one is refused: it does not show and ends rejected.
   void SetExpressionLongMemo(TMemoLongstrings* memo);
-  TMemoLongstrings* ExpressionLongMemo() const { return FExpressionLongMemo; }
+  TMemoLongstrings* ExpressionLongMemo() const;
   // The message of the last failed parse; empty after a success.
   const std::string& LastError() const { return FMatrix.LastError(); }
 
