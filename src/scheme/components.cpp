@@ -95,7 +95,10 @@ void TTovalComponent::SetSymbol(const std::string& Value) {
     return;
   FTheModel->RenameSymbol(FSymbol, newSymbol);
   StoreSymbol(newSymbol);
-  FTheModel->Host().SetEditorText(ieSymbol, FSymbol);
+  // The symbol editor belongs to the selected component: filled for another one, its text would
+  // be stored into the selected one at the next change of selection.
+  if (FTheModel->Selected() == this)
+    FTheModel->Host().SetEditorText(ieSymbol, FSymbol);
   ClearDependentErrors();
 }
 

@@ -216,6 +216,7 @@ TEST_F(Components, SymbolSetterRenamesAndClearsDependentChecks) {
   model.Connect(c, v, false);
   v->SetExpression("2*P01+P011");
   v->SetSyntaxError("No Error");
+  model.SetSelected(p);
   p->SetSymbol("rate");
   EXPECT_EQ(v->Expression(), "2*rate+P011");
   EXPECT_EQ(v->SyntaxError(), "");
@@ -318,3 +319,17 @@ TEST_F(Components, ConnectPointOnTheOutline) {
 }
 
 } // namespace
+
+// Renaming a component that is not selected must not leave its symbol in the editor of the one
+// that is: the next change of selection would store it there.
+TEST_F(SchemeTest, RenamingAnotherComponentLeavesTheSelectedOnesEditor) {
+  TTovalComponent* selected = Add(ctParameter, 100, 100);
+  TTovalComponent* other = Add(ctParameter, 300, 100);
+  model.SetSelected(selected);
+  const std::string kept = selected->Symbol();
+  other->SetSymbol("growth");
+  EXPECT_EQ(host.Editors[ieSymbol].Text, kept);
+  model.SetSelected(nullptr);
+  EXPECT_EQ(selected->Symbol(), kept);
+  EXPECT_EQ(other->Symbol(), "growth");
+}
