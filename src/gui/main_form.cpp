@@ -1,13 +1,14 @@
 #include "gui/main_form.h"
 
 #include "gui/dialogs/about_box.h"
+#include "gui/dialogs/component_dlg.h"
 #include "gui/dialogs/error_dlg.h"
 #include "gui/dialogs/matrix_dialog.h"
-#include "gui/memo_longstrings.h"
 #include "gui/dialogs/model_dlg.h"
 #include "gui/dialogs/symbol_error_dlg.h"
 #include "gui/file_list_menu.h"
 #include "gui/help_window.h"
+#include "gui/memo_longstrings.h"
 #include "gui/paint_box.h"
 #include "gui/tool_buttons.h"
 #include "modelfile/compile.h"
@@ -84,6 +85,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
 // Every dialog exists once for the whole run, created in this order.
 void TMainForm::CreateDialogs() {
+  FComponentDlg = new TComponentDlg(*this);
   FSymbolErrorDlg = new TSymbolErrorDlg(this);
   FErrorDlg = new TErrorDlg(*this, *FSymbolErrorDlg);
   FModelDlg = new TModelDlg(*this);
@@ -110,6 +112,7 @@ TMainForm::~TMainForm() {
   delete FHelpWindow;
   // The dialogs refer to the model, so they go first.
   delete FMatrixDialog;
+  delete FComponentDlg;
   delete FModelDlg;
   delete FErrorDlg;
   delete FSymbolErrorDlg;

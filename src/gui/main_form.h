@@ -23,6 +23,7 @@ class QTextEdit;
 class QToolBar;
 class QToolButton;
 class TAboutBox;
+class TComponentDlg;
 class TErrorDlg;
 class TFileList;
 class THelpWindow;
@@ -102,6 +103,9 @@ public:
   TSymbolErrorDlg& SymbolErrorDlg() const { return *FSymbolErrorDlg; }
   TFileList& FileList() const { return *FFileList; }
   TMatrixDialog& MatrixDialog() const { return *FMatrixDialog; }
+  TComponentDlg& ComponentDlg() const { return *FComponentDlg; }
+  // "&Parameters/initial values": the model-wide tables of the component dialog.
+  void Parameternames1Click();
   // The error dialog's "..": its component's value in the matrix dialog, back into its memo.
   void ErrorMatrixClick();
 
@@ -187,12 +191,14 @@ public:
   QAction* Undo1;
   QAction* Selectall1;
   QMenu* Currentcomponent1;
+  QAction* Edit2;
   QAction* Delete2;
   QAction* Hide2;
   QAction* Unhide2;
   QAction* Checkequation1;
   QAction* Help2;
   QMenu* Allign1;
+  QAction* Parameternames1;
   QMenu* View1;
   QAction* Hideparameters1;
   QAction* Resetdefaults1;
@@ -204,6 +210,7 @@ public:
   QAction* TOVALHelp1;
   QAction* About1;
   QMenu* PopupMenu1;
+  QAction* Edit3;
   QAction* Delete1;
   QAction* Hide1;
   QAction* Unhide1;
@@ -275,6 +282,7 @@ private:
   std::unique_ptr<TModelDocument> FDocument;
   std::unique_ptr<TFileList> FFileList;
   std::unique_ptr<class TFileListMenuAdapter> FFileListMenu;
+  TComponentDlg* FComponentDlg = nullptr;
   TSymbolErrorDlg* FSymbolErrorDlg = nullptr;
   TErrorDlg* FErrorDlg = nullptr;
   TModelDlg* FModelDlg = nullptr;

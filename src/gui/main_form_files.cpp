@@ -2,6 +2,7 @@
 #include "gui/main_form.h"
 
 #include "gui/dialogs/about_box.h"
+#include "gui/dialogs/component_dlg.h"
 #include "gui/dialogs/error_dlg.h"
 #include "gui/dialogs/matrix_dialog.h"
 #include "gui/dialogs/model_dlg.h"
@@ -109,6 +110,13 @@ void TMainForm::ErrorMatrixClick() {
   dialog.SetExpressionLongMemo(FErrorDlg->FExpressionLongMemo);
   if (dialog.exec() == QDialog::Accepted)
     FErrorDlg->ChangeBtn->setEnabled(true);
+}
+
+void TMainForm::Parameternames1Click() {
+  FComponentDlg->SetComponent(nullptr);
+  if (FComponentDlg->exec() == QDialog::Accepted)
+    FComponentDlg->UpdateComponent();
+  UpdatePaintBox(false);
 }
 
 void TMainForm::About1Click() {

@@ -93,6 +93,8 @@ void TMainForm::CreateMenu() {
   connect(Selectall1, &QAction::triggered, this, [this] { SelectAll(); });
 
   Currentcomponent1 = AddMenu(Edit1, "Currentcomponent1", "&Current selection");
+  Edit2 = AddItem(Currentcomponent1, "Edit2", "Edit");
+  connect(Edit2, &QAction::triggered, this, [this] { EditSelected(); });
   Delete2 = AddItem(Currentcomponent1, "Delete2", "Delete");
   Hide2 = AddItem(Currentcomponent1, "Hide2", "Hide");
   Unhide2 = AddItem(Currentcomponent1, "Unhide2", "Unhide");
@@ -118,6 +120,8 @@ void TMainForm::CreateMenu() {
     a->setObjectName(QString("Align%1").arg(static_cast<int>(kind)));
     connect(a, &QAction::triggered, this, [this, kind] { AlignClick(kind); });
   }
+  Parameternames1 = AddItem(Edit1, "Parameternames1", "&Parameters/initial values");
+  connect(Parameternames1, &QAction::triggered, this, [this] { Parameternames1Click(); });
   EnableWhileOpen(Edit1, [this] { UpdateEditMenu(); });
 
   View1 = menuBar()->addMenu("&View");
@@ -175,6 +179,8 @@ void TMainForm::CreateComponentMenu() {
 void TMainForm::CreatePopupMenu() {
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
+  Edit3 = AddItem(PopupMenu1, "Edit3", "Edit");
+  connect(Edit3, &QAction::triggered, this, [this] { EditSelected(); });
   Delete1 = AddItem(PopupMenu1, "Delete1", "Delete", QKeySequence(Qt::Key_Delete));
   Hide1 = AddItem(PopupMenu1, "Hide1", "Hide");
   Unhide1 = AddItem(PopupMenu1, "Unhide1", "Unhide");
@@ -208,6 +214,7 @@ void TMainForm::UpdateEditMenu() {
   Undo1->setEnabled(model.CanUndo());
   Redo1->setEnabled(model.CanRedo());
   Currentcomponent1->setEnabled(s.Count > 0);
+  Edit2->setEnabled(s.Count == 1);
   Delete2->setEnabled(s.Count > 0);
   Checkequation1->setEnabled(s.Count > 0);
   Hide2->setEnabled(s.AnyVisible);
@@ -221,6 +228,7 @@ void TMainForm::UpdatePopupMenu() {
   TTovalModel& model = TovalModel();
   const TSelectionState s = SelectionStateOf(model);
   TTovalComponent* one = s.Count == 1 ? model.SelectList().front() : nullptr;
+  Edit3->setEnabled(s.Count == 1);
   Delete1->setEnabled(s.Count > 0);
   Inserttext1->setEnabled(s.Count != 1);
   Reverse1->setEnabled(one && one->IsConnector());

@@ -2,6 +2,7 @@
 // connecting, the rubber band, hints and cursors.
 #include "gui/main_form.h"
 
+#include "gui/dialogs/component_dlg.h"
 #include "gui/paint_box.h"
 #include "gui/qpainter_canvas.h"
 #include "scheme/components.h"
@@ -252,10 +253,21 @@ void TMainForm::ThePaintBoxDblClick() {
 // Enter edits as a double click does, but no mouse down follows that would clear the flag.
 void TMainForm::EditSelected() {
   TTovalModel& model = TovalModel();
-  if (!model.Selected())
+  TTovalComponent* comp = model.Selected();
+  if (!comp)
     return;
   model.SetDragging(false);
-  // The component dialog edits every other kind; clouds and free texts have nothing to edit.
+  FComponentDlg->SetComponent(comp);
+  // Clouds and free texts have nothing the dialog could edit.
+  if (comp->TheType() != ctCloud && comp->TheType() != ctTextOnly &&
+      FComponentDlg->exec() == QDialog::Accepted) {
+    FComponentDlg->UpdateComponent();
+    if (TTovalComponent* s = model.Selected()) {
+      SetEditorText(ieExpression, s->Expression());
+      SetEditorText(ieSymbol, s->Symbol());
+      SetEditorText(ieText, s->Text());
+    }
+  }
   UpdatePaintBox(false);
 }
 

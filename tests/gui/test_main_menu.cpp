@@ -2,6 +2,7 @@
 // that need no dialog; the round trip from the toolbox's command line to the hand-back file.
 #include "gui_test_helpers.h"
 
+#include "gui/dialogs/component_dlg.h"
 #include "gui/dialogs/error_dlg.h"
 #include "gui/dialogs/matrix_dialog.h"
 #include "gui/dialogs/model_dlg.h"
@@ -288,6 +289,42 @@ private slots:
     QCOMPARE(label, QString("Parameter name:  %1").arg(QString::fromStdString(p->Symbol())));
     QVERIFY(errors.ChangeBtn->isEnabled());
     errors.hide();
+  }
+
+  // Edit opens the component dialog; what OK stores shows in the window and undoes in one step.
+  void editOpensTheComponentDialog() {
+    TTovalComponent* p = Add(ctParameter, 100, 100);
+    const std::string old = p->Symbol();
+    model().SetSelected(p);
+    QVERIFY(EnabledOnOpen(*form, "Edit2"));
+    QString title;
+    QTimer::singleShot(0, [&title] {
+      auto* dialog = qobject_cast<TComponentDlg*>(QApplication::activeModalWidget());
+      if (!dialog)
+        return;
+      title = dialog->windowTitle();
+      dialog->findChild<QLineEdit*>("SymbolEdit")->setText("growth");
+      dialog->accept();
+    });
+    Item(*form, "Edit2")->trigger();
+    QCOMPARE(title, QString("Edit component"));
+    QCOMPARE(p->Symbol(), std::string("growth"));
+    QCOMPARE(form->SymbolEdit->text(), QString("growth"));
+    model().SetSelected(nullptr);
+    form->UndoClick(false);
+    QCOMPARE(model().ComponentList().front()->Symbol(), old);
+  }
+
+  void parametersItemOpensTheModelTables() {
+    QString title;
+    QTimer::singleShot(0, [&title] {
+      if (auto* dialog = qobject_cast<TComponentDlg*>(QApplication::activeModalWidget())) {
+        title = dialog->windowTitle();
+        dialog->reject();
+      }
+    });
+    Item(*form, "Parameternames1")->trigger();
+    QCOMPARE(title, QString("Parameters/initial values"));
   }
 
   void recentFilesFollowSavedModels() {
