@@ -15,15 +15,22 @@ bool IsBlankLine(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
+// The table's rows as TAB separated lines, without the blank rows a table keeps as room to grow.
+std::vector<std::string> TableLines(const TTextGrid& table) {
+  std::vector<std::string> lines;
+  for (auto& row : SplitTextLines(GridToText(table, WholeGrid(table), '\t')))
+    if (!IsBlankLine(row))
+      lines.push_back(std::move(row));
+  return lines;
+}
+
 } // namespace
 
 void AddToScheme(const TTextGrid& table, std::vector<std::string>& schemeLines) {
-  std::vector<std::string> block{std::string(DataMarker)};
-  for (auto& row : SplitTextLines(GridToText(table, WholeGrid(table), '\t')))
-    if (!IsBlankLine(row))
-      block.push_back(std::move(row));
-  if (block.size() < 2)
+  std::vector<std::string> block = TableLines(table);
+  if (block.empty())
     return;
+  block.insert(block.begin(), std::string(DataMarker));
   while (!schemeLines.empty() && IsBlankLine(schemeLines.back()))
     schemeLines.pop_back();
   schemeLines.insert(schemeLines.end(), std::make_move_iterator(block.begin()),
@@ -56,5 +63,5 @@ bool OpenDataFile(const std::filesystem::path& fileName, TTextGrid& table) {
 void SaveDatafile(const TTextGrid& table, const std::filesystem::path& fileName) {
   if (fileName.empty())
     return;
-  SaveTextFile(fileName, GridToText(table, WholeGrid(table), '\t'), sbBackup);
+  SaveTextFileLines(fileName, TableLines(table), sbBackup);
 }

@@ -20,6 +20,6 @@ bool ReadScheme(const std::vector<std::string>& schemeLines, TTextGrid& table);
 // read.
 bool OpenDataFile(const std::filesystem::path& fileName, TTextGrid& table);
 
-// Writes the table TAB separated, the old file moved to its backup first. Nothing without a name.
+// Writes the table TAB separated, without blank rows, the old file moved to its backup first. Nothing without a name.
 // Throws ETextFileError.
 void SaveDatafile(const TTextGrid& table, const std::filesystem::path& fileName);

@@ -101,6 +101,16 @@ TEST(DataFile, SavedWithBackupAndOpenedAgain) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path), fs::directory_iterator()), 2);
 }
 
+// A table keeps empty rows as room to grow; the file would otherwise hold lines of bare TABs.
+TEST(DataFile, BlankRowsAreNotWritten) {
+  TTempFolder folder;
+  const fs::path file = folder.Path / "obs.txt";
+  TTextGrid table = Table("t\tX\r\n0\t1\r\n");
+  table.SetRowCount(10);
+  SaveDatafile(table, file);
+  EXPECT_EQ(ReadTextFile(file), "t\tX\r\n0\t1\r\n");
+}
+
 TEST(DataFile, OpenReadsCommaFilesAndLeavesTheTableForMissingOnes) {
   TTextGrid table;
   ASSERT_TRUE(OpenDataFile(Data("data_comma.csv"), table));
