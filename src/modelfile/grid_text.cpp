@@ -154,15 +154,37 @@ void SortGridRows(TTextGrid& grid, int keyCol, int firstRow) {
     return ka.Value < kb.Value;
   });
 
-  const TTextGrid copy = grid;
-  const int usable = static_cast<int>(keys.size()) - unusable;
-  for (int k = 0; k < usable; ++k) {
-    const int from = firstRow + order[static_cast<size_t>(k)];
-    for (int col = 0; col < grid.ColCount(); ++col)
-      grid.SetCell(col, firstRow + k, copy.Cell(col, from));
+  // The rows are moved along the cycles of the order in place: copying a large table first
+  // would cost an allocation for every row.
+  const int colCount = grid.ColCount();
+  std::vector<bool> placed(order.size(), false);
+  std::vector<std::string> held(static_cast<size_t>(colCount));
+  for (size_t start = 0; start < order.size(); ++start) {
+    if (placed[start] || order[start] == static_cast<int>(start)) {
+      placed[start] = true;
+      continue;
+    }
+    const int startRow = firstRow + static_cast<int>(start);
+    for (int col = 0; col < colCount; ++col)
+      held[static_cast<size_t>(col)] = grid.Cell(col, startRow);
+    size_t to = start;
+    for (;;) {
+      placed[to] = true;
+      const size_t from = static_cast<size_t>(order[to]);
+      const int toRow = firstRow + static_cast<int>(to);
+      if (from == start) {
+        for (int col = 0; col < colCount; ++col)
+          grid.SetCell(col, toRow, std::move(held[static_cast<size_t>(col)]));
+        break;
+      }
+      for (int col = 0; col < colCount; ++col)
+        grid.SetCell(col, toRow, grid.Cell(col, firstRow + static_cast<int>(from)));
+      to = from;
+    }
   }
+  const int usable = static_cast<int>(keys.size()) - unusable;
   for (int row = firstRow + usable; row < rowCount; ++row)
-    for (int col = 0; col < grid.ColCount(); ++col)
+    for (int col = 0; col < colCount; ++col)
       grid.SetCell(col, row, std::string());
   grid.SetRowCount(rowCount - unusable);
 }

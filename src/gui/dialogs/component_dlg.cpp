@@ -78,18 +78,20 @@ TComponentDlg::TComponentDlg(TMainForm& mainForm) : QDialog(&mainForm), FMainFor
   PageControl = new QTabWidget(this);
   PageControl->setObjectName("PageControl");
   CompTab = CreateExpressionPage();
+  DataTab = CreateDataPage();
   TabSheet4 = CreateGridPage(ParamGrid, "ParamGrid", "ParamEdit", "ParamUnitButton");
   TabSheet4->setObjectName("TabSheet4");
   EquationsTab = CreateGridPage(EqsGrid, "EqsGrid", "EqsEdit", "EqsUnitButton");
   EquationsTab->setObjectName("EquationsTab");
   TabSheet3 = CreateSettingsPage();
-  // The observation data page goes right after "Expression".
   PageControl->addTab(CompTab, "Expression");
+  PageControl->addTab(DataTab, "Data");
   PageControl->addTab(TabSheet4, "Parameters/initial values");
   PageControl->addTab(EquationsTab, "All Equations");
   PageControl->addTab(TabSheet3, "General model settings");
   SetupGrids();
   CreateGridMenu();
+  ConnectDataPage();
 
   OKButton = new QPushButton("OK", this);
   OKButton->setObjectName("OKButton");
@@ -124,6 +126,8 @@ TTovalModel& TComponentDlg::Model() const {
 }
 
 QLineEdit* TComponentDlg::CurrentEdit() const {
+  if (DataPageCurrent())
+    return DataEdit;
   return FCurrentGrid ? FCurrentGrid->Edit() : nullptr;
 }
 
@@ -138,6 +142,7 @@ void TComponentDlg::SetComponent(TTovalComponent* Comp) {
   VectorCheck->setChecked(model.IsMatrix());
   if (!Comp) {
     PageControl->setTabVisible(PageControl->indexOf(CompTab), false);
+    ShowDataTab(false);
     return;
   }
   // 2.
@@ -192,6 +197,13 @@ void TComponentDlg::SetComponent(TTovalComponent* Comp) {
   DataCheck->setVisible(IsKind(Comp, {ctStatevar, ctExternvar}));
   DataCheck->setChecked(Comp->HasData());
   DataCheck->setEnabled(!extern_);
+  ShowDataTab(DataCheck->isChecked());
+  if (!isVisible()) {
+    FDataView.Clear(2, 100);
+    FDataView.SetCell(0, 0, "t");
+    FDataView.SetCell(1, 0, Comp->Symbol());
+    DataViewReset();
+  }
   // 15.
   ExternalCheck->setVisible(Comp->TheType() == ctUserFunction);
   ExternalCheck->setChecked(Comp->Expression().empty());
@@ -373,6 +385,7 @@ void TComponentDlg::showEvent(QShowEvent* event) {
     PageControl->setCurrentWidget(page);
   }
   QDialog::showEvent(event);
+  PrepareDataState();
   PageShown(page);
   const QRect owner = FMainForm.frameGeometry();
   move(owner.center() - rect().center());
@@ -381,6 +394,7 @@ void TComponentDlg::showEvent(QShowEvent* event) {
 void TComponentDlg::hideEvent(QHideEvent* event) {
   if (FCurrentGrid)
     FCurrentGrid->CommitEdit();
+  SettleDataOnHide();
   QDialog::hideEvent(event);
 }
 
@@ -389,6 +403,8 @@ void TComponentDlg::PageChanged(int index) {
     FCurrentGrid->CommitEdit();
     FCurrentGrid->HideEdit();
   }
+  if (FDataShown)
+    LeaveDataPage();
   PageShown(PageControl->widget(index));
 }
 
@@ -402,8 +418,11 @@ void TComponentDlg::PageShown(QWidget* page) {
     UpdateComponent();
     FillEqsGrid();
     FCurrentGrid = EqsGrid;
+  } else if (page == DataTab) {
+    DataTabShow();
   }
   UpdateGridMenu();
+  UpdateDataMenu();
 }
 
 bool TComponentDlg::eventFilter(QObject* watched, QEvent* event) {

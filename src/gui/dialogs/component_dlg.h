@@ -1,7 +1,11 @@
 #pragma once
 // "Edit a component": edits one component of the scheme on the "Expression" page, and the
 // model-wide tables of parameters, initial values and equations on the grid pages.
+#include "modelfile/data_view.h"
+#include "modelfile/text_grid.h"
+
 #include <QDialog>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,12 +23,16 @@ class QTabWidget;
 class QTextEdit;
 class QToolButton;
 class QWidget;
+class TChartPanel;
 class TCompFrame;
 class TComponentGrid;
+class TDataFileDialog;
+class TDataGrid;
 class TMainForm;
 class TMatrixDialog;
 class TMemoLongstrings;
 class TMultilineDialog;
+class TSymbolDialog;
 class TTovalComponent;
 class TTovalModel;
 class TUnitDialog;
@@ -47,6 +55,7 @@ public:
 
   QTabWidget* PageControl;
   QWidget* CompTab;
+  QWidget* DataTab;
   QWidget* TabSheet4;
   QWidget* EquationsTab;
   QWidget* TabSheet3;
@@ -102,6 +111,47 @@ public:
   QAction* MoveDownItem;
   QMenu* InsertMenu;
   QMenu* DeleteMenu;
+
+  // "Data": the observation data of one symbol, or of all, as a table and as a chart.
+  QComboBox* DataFilterCombo;
+  QTabWidget* DataPageControl;
+  QWidget* TableSheet;
+  QWidget* PreviewSheet;
+  TDataGrid* DataGrid;
+  QLineEdit* DataEdit;
+  TChartPanel* DataChart;
+  QPushButton* PasteDataButton;
+  QPushButton* LoadFileButton;
+  QComboBox* DataFileCombo;
+  QToolButton* DataFileButton;
+  QAction* InsertRowItem;
+  QAction* InsertColumnItem;
+  QAction* DeleteRowItem;
+  QAction* DeleteColumnItem;
+
+  // The separate data file: empty when the data are kept in the model file.
+  std::string GetExternDatafile() const;
+  void SetExternDatafile(const std::string& Value);
+  void SetDataFilePath(const std::string& Value);
+  const std::string& DataFilePath() const { return FDataFilePath; }
+  // The symbol whose column the view shows; empty for "[No filter]", "-1" for nothing to merge.
+  const std::string& CurrentSymbol() const { return FCurrentSymbol; }
+  const TTextGrid& DataView() const { return FDataView; }
+  // Rebuilds the filter list and shows the edited component's data.
+  void DataTabShow();
+  // The view written back into the model's table.
+  void MergeDataBack();
+  void DataPasteClick();
+  void LoadFromFileClick();
+  void DataFileButtonClick();
+  void InsertRowsClick();
+  void InsertColumnsClick();
+  void DeleteRowClick();
+  void DeleteColumnClick();
+  // The open box of "...": a file name, or empty when none was chosen.
+  std::function<QString(const QString& folder, const QString& name)> ChooseDataFile;
+  // The import dialog, made on first use.
+  TDataFileDialog& DataFileDialog();
 
   // "General model settings".
   QPlainTextEdit* ModelMemo;
@@ -184,6 +234,25 @@ private:
   void LoadModelMemo();
   void ModelMemoChanged();
 
+  // The "Data" page.
+  QWidget* CreateDataPage();
+  QWidget* CreateDataFileRow(QWidget* page);
+  void ConnectDataPage();
+  bool DataPageCurrent() const;
+  void ShowDataTab(bool shown);
+  void PrepareDataState();
+  void DataFilterChange();
+  void FillDataFilterCombo(const TTovalComponent* chosen);
+  void LeaveDataPage();
+  void SettleDataOnHide();
+  void DataViewPageChanged();
+  void DataCellCommit(int row, int col, std::string text);
+  void DataFileComboChanged();
+  void UpdateDataMenu();
+  void ShowDataGridMenu(const QPoint& at);
+  void DataViewReset();
+  int AskDataColumn(const std::string& question, const std::string& defaultText);
+
   TMainForm& FMainForm;
   TTovalComponent* FTheComp = nullptr;
   TComponentGrid* FCurrentGrid = nullptr;
@@ -192,4 +261,22 @@ private:
   TMultilineDialog* FMultilineDialog = nullptr;
   TMatrixDialog* FMatrixDialog = nullptr;
   TUnitDialog* FUnitDialog = nullptr;
+
+  // Observation data state.
+  TTextGrid FDataView;
+  std::vector<TDataFilterEntry> FDataFilters;
+  std::string FCurrentSymbol = "-1";
+  std::string FDataFilePath;
+  // The table, its data file and its flag as they were when the dialog was shown, for Cancel.
+  TTextGrid FUndoTotalDataGrid;
+  std::string FUndoExternDatafile;
+  bool prevDataFileChanged = false;
+  bool FDataPrepared = false;
+  bool FDataPageUsed = false;
+  bool FDataShown = false;
+  // The cell of the point clicked on the preview, selected on returning to the table.
+  int minCol = -1;
+  int minRow = -1;
+  TSymbolDialog* FSymbolDialog = nullptr;
+  TDataFileDialog* FDataFileDialog = nullptr;
 };
