@@ -168,7 +168,12 @@ int ImportColumns(TTextGrid& table, std::string_view text, char delimiter, int t
   int lastField = timeFileCol;
   for (const TImportTarget& target : targets)
     lastField = std::max(lastField, target.FileCol);
-  TTimeRowIndex rows(table, timeCol, lines.size());
+  // Only the rows the table had are indexed. A time text repeated in the file has the same value
+  // each time, so the sort put its lines together: new rows are found within that run, which
+  // keeps a large import from probing a large index at random.
+  TTimeRowIndex rows(table, timeCol);
+  std::vector<std::pair<std::string_view, int>> runRows;
+  double runTime = 0;
   std::vector<std::string_view> fields;
   int linesTaken = 0;
   for (const TTimedLine& timed : lines) {
@@ -178,7 +183,19 @@ int ImportColumns(TTextGrid& table, std::string_view text, char delimiter, int t
       any = any || IsNumber(fields[static_cast<size_t>(target.FileCol)]);
     if (!any)
       continue;
-    const int row = rows.RowFor(fields[static_cast<size_t>(timeFileCol)]);
+    const std::string_view timeText = fields[static_cast<size_t>(timeFileCol)];
+    int row = rows.Find(timeText);
+    if (row < 0) {
+      if (runRows.empty() || timed.Time != runTime) {
+        runRows.clear();
+        runTime = timed.Time;
+      }
+      auto same = std::find_if(runRows.begin(), runRows.end(),
+                               [timeText](const auto& r) { return r.first == timeText; });
+      row = same != runRows.end() ? same->second : rows.Append(timeText);
+      if (same == runRows.end())
+        runRows.emplace_back(timeText, row);
+    }
     for (const TImportTarget& target : targets) {
       const std::string_view value = fields[static_cast<size_t>(target.FileCol)];
       if (IsNumber(value))
@@ -454,6 +471,16 @@ int TTimeRowIndex::RowFor(std::string_view timeText) {
   const int found = FSlots[SlotOf(timeText, hash)].Row;
   if (found >= 0)
     return found;
+  const int row = Append(timeText);
+  Insert(row, hash);
+  return row;
+}
+
+int TTimeRowIndex::Find(std::string_view timeText) const {
+  return FSlots[SlotOf(timeText, std::hash<std::string_view>{}(timeText))].Row;
+}
+
+int TTimeRowIndex::Append(std::string_view timeText) {
   const int row = std::max(FTable.RowCount(), 1);
   FTable.SetRowCount(row + 1);
   // The last cell is written first so that the row gets its full width at once; cells beyond
@@ -466,6 +493,5 @@ int TTimeRowIndex::RowFor(std::string_view timeText) {
     FTable.SetCell(last, row, std::string());
     FTable.SetCell(FTimeCol, row, std::string(timeText));
   }
-  Insert(row, hash);
   return row;
 }

@@ -117,7 +117,12 @@ class TTimeRowIndex {
 public:
   // Room for the expected number of new times is made at once.
   TTimeRowIndex(TTextGrid& table, int timeCol, size_t newTimes = 0);
+  // The row of the time text, made and indexed when there is none.
   int RowFor(std::string_view timeText);
+  // The indexed row of the time text, or -1.
+  int Find(std::string_view timeText) const;
+  // A new empty row holding the time text; not indexed.
+  int Append(std::string_view timeText);
 
 private:
   // Open addressing over row numbers: the time texts stay in the table, not in the index. A slot
