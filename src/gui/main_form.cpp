@@ -5,7 +5,10 @@
 #include "gui/dialogs/error_dlg.h"
 #include "gui/dialogs/matrix_dialog.h"
 #include "gui/dialogs/model_dlg.h"
+#include "gui/dialogs/reorder_dlg.h"
+#include "gui/dialogs/select_dlg.h"
 #include "gui/dialogs/symbol_error_dlg.h"
+#include "gui/dialogs/type_dlg.h"
 #include "gui/file_list_menu.h"
 #include "gui/help_window.h"
 #include "gui/memo_longstrings.h"
@@ -89,6 +92,9 @@ void TMainForm::CreateDialogs() {
   FSymbolErrorDlg = new TSymbolErrorDlg(this);
   FErrorDlg = new TErrorDlg(*this, *FSymbolErrorDlg);
   FModelDlg = new TModelDlg(*this);
+  FSelectDlg = new TSelectDialog(*this);
+  FTypeDlg = new TChangeTypeDlg(this);
+  FReorderDlg = new TReorderDialog(*this);
   FAboutBox = new TAboutBox(this);
   FMatrixDialog = new TMatrixDialog(*this);
   connect(FErrorDlg, &TErrorDlg::MatrixBtnClicked, this, [this] { ErrorMatrixClick(); });
@@ -112,6 +118,8 @@ TMainForm::~TMainForm() {
   delete FHelpWindow;
   // The dialogs refer to the model, so they go first.
   delete FMatrixDialog;
+  delete FSelectDlg;
+  delete FReorderDlg;
   delete FComponentDlg;
   delete FModelDlg;
   delete FErrorDlg;

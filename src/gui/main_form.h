@@ -23,6 +23,9 @@ class QTextEdit;
 class QToolBar;
 class QToolButton;
 class TAboutBox;
+class TChangeTypeDlg;
+class TReorderDialog;
+class TSelectDialog;
 class TComponentDlg;
 class TErrorDlg;
 class TFileList;
@@ -106,6 +109,10 @@ public:
   TComponentDlg& ComponentDlg() const { return *FComponentDlg; }
   // "&Parameters/initial values": the model-wide tables of the component dialog.
   void Parameternames1Click();
+  void Searchcomponent1Click();
+  void Reorderstatevariables1Click();
+  void Changetype1Click();
+  TSelectDialog& SelectDialog() const { return *FSelectDlg; }
   // The error dialog's "..": its component's value in the matrix dialog, back into its memo.
   void ErrorMatrixClick();
 
@@ -189,6 +196,8 @@ public:
   QMenu* Edit1;
   QAction* Redo1;
   QAction* Undo1;
+  QAction* Searchcomponent1;
+  QAction* Reorderstatevariables1;
   QAction* Selectall1;
   QMenu* Currentcomponent1;
   QAction* Edit2;
@@ -214,6 +223,7 @@ public:
   QAction* Delete1;
   QAction* Hide1;
   QAction* Unhide1;
+  QAction* Changetype1;
   QAction* Reverse1;
   QAction* ExtendScheme1;
   QAction* Inserttext1;
@@ -288,6 +298,9 @@ private:
   TModelDlg* FModelDlg = nullptr;
   TAboutBox* FAboutBox = nullptr;
   TMatrixDialog* FMatrixDialog = nullptr;
+  TSelectDialog* FSelectDlg = nullptr;
+  TChangeTypeDlg* FTypeDlg = nullptr;
+  TReorderDialog* FReorderDlg = nullptr;
   QString FConfigFileName;
   std::vector<TTool> FTools;
   QButtonGroup* FToolGroup;

@@ -6,6 +6,9 @@
 #include "gui/dialogs/error_dlg.h"
 #include "gui/dialogs/matrix_dialog.h"
 #include "gui/dialogs/model_dlg.h"
+#include "gui/dialogs/reorder_dlg.h"
+#include "gui/dialogs/select_dlg.h"
+#include "gui/dialogs/type_dlg.h"
 #include "gui/file_list_menu.h"
 #include "gui/picture_writer.h"
 #include "modelfile/config_file.h"
@@ -15,6 +18,7 @@
 #include "scheme/components.h"
 #include "scheme/model.h"
 #include "scheme/scheme_picture.h"
+#include "scheme/select_list.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -116,6 +120,28 @@ void TMainForm::Parameternames1Click() {
   FComponentDlg->SetComponent(nullptr);
   if (FComponentDlg->exec() == QDialog::Accepted)
     FComponentDlg->UpdateComponent();
+  UpdatePaintBox(false);
+}
+
+void TMainForm::Searchcomponent1Click() {
+  FSelectDlg->show();
+  FSelectDlg->raise();
+  ToolButtonClick(SelectBtn);
+}
+
+void TMainForm::Reorderstatevariables1Click() {
+  FReorderDlg->exec();
+  UpdatePaintBox(false);
+}
+
+// A flow turned into a discrete flow turns every flow, so a model never mixes the two.
+void TMainForm::Changetype1Click() {
+  const std::vector<TTovalComponent*> list = TovalModel().SelectList();
+  if (list.empty())
+    return;
+  FTypeDlg->SetTheType(list.front()->TheType());
+  if (FTypeDlg->exec() == QDialog::Accepted)
+    ChangeTypes(TovalModel(), list, FTypeDlg->GetTheType());
   UpdatePaintBox(false);
 }
 

@@ -89,6 +89,11 @@ void TMainForm::CreateMenu() {
   connect(Redo1, &QAction::triggered, this, [this] { UndoClick(true); });
   connect(Undo1, &QAction::triggered, this, [this] { UndoClick(false); });
   CreateComponentMenu();
+  Searchcomponent1 = AddItem(Edit1, "Searchcomponent1", "&Search component");
+  Reorderstatevariables1 = AddItem(Edit1, "Reorderstatevariables1", "R&eorder state variables");
+  connect(Searchcomponent1, &QAction::triggered, this, [this] { Searchcomponent1Click(); });
+  connect(Reorderstatevariables1, &QAction::triggered, this,
+          [this] { Reorderstatevariables1Click(); });
   Selectall1 = AddItem(Edit1, "Selectall1", "Select &all", QKeySequence("Ctrl+A"));
   connect(Selectall1, &QAction::triggered, this, [this] { SelectAll(); });
 
@@ -184,6 +189,7 @@ void TMainForm::CreatePopupMenu() {
   Delete1 = AddItem(PopupMenu1, "Delete1", "Delete", QKeySequence(Qt::Key_Delete));
   Hide1 = AddItem(PopupMenu1, "Hide1", "Hide");
   Unhide1 = AddItem(PopupMenu1, "Unhide1", "Unhide");
+  Changetype1 = AddItem(PopupMenu1, "Changetype1", "Change type");
   Reverse1 = AddItem(PopupMenu1, "Reverse1", "Reverse");
   ExtendScheme1 = AddItem(PopupMenu1, "ExtendScheme1", "Extend scheme", QKeySequence("Ctrl+E"));
   ExtendScheme1->setVisible(false);
@@ -194,6 +200,7 @@ void TMainForm::CreatePopupMenu() {
   connect(Delete1, &QAction::triggered, this, [this] { DeleteClick(); });
   connect(Hide1, &QAction::triggered, this, [this] { HideClick(false); });
   connect(Unhide1, &QAction::triggered, this, [this] { HideClick(true); });
+  connect(Changetype1, &QAction::triggered, this, [this] { Changetype1Click(); });
   connect(Reverse1, &QAction::triggered, this, [this] { Reverse1Click(); });
   connect(ExtendScheme1, &QAction::triggered, this, [this] { ExtendScheme1Click(); });
   connect(Inserttext1, &QAction::triggered, this, [this] { Inserttext1Click(); });
@@ -230,6 +237,7 @@ void TMainForm::UpdatePopupMenu() {
   TTovalComponent* one = s.Count == 1 ? model.SelectList().front() : nullptr;
   Edit3->setEnabled(s.Count == 1);
   Delete1->setEnabled(s.Count > 0);
+  Changetype1->setEnabled(s.Count > 0);
   Inserttext1->setEnabled(s.Count != 1);
   Reverse1->setEnabled(one && one->IsConnector());
   Hide1->setEnabled(s.AnyVisible);

@@ -6,6 +6,8 @@
 #include "gui/dialogs/error_dlg.h"
 #include "gui/dialogs/matrix_dialog.h"
 #include "gui/dialogs/model_dlg.h"
+#include "gui/dialogs/select_dlg.h"
+#include "gui/dialogs/type_dlg.h"
 #include "gui/picture_writer.h"
 #include "gui/program_start.h"
 #include "modelfile/document.h"
@@ -88,6 +90,9 @@ private slots:
         {"About1", "About", ""},
         {"Delete1", "Delete", "Del"},
         {"Reverse1", "Reverse", ""},
+        {"Changetype1", "Change type", ""},
+        {"Searchcomponent1", "&Search component", ""},
+        {"Reorderstatevariables1", "R&eorder state variables", ""},
         {"Inserttext1", "Insert free text", ""},
     };
     for (const auto& c : cases) {
@@ -325,6 +330,37 @@ private slots:
     });
     Item(*form, "Parameternames1")->trigger();
     QCOMPARE(title, QString("Parameters/initial values"));
+  }
+
+  // A model never mixes continuous and discrete flows.
+  void changingOneFlowChangesThemAll() {
+    TTovalComponent* x = Add(ctStatevar, 100, 100);
+    TTovalComponent* y = Add(ctStatevar, 400, 100);
+    for (int i = 0; i < 3; ++i) {
+      TTovalComponent* f = model().AddAt(250, 150 + 60 * i, ctFlow);
+      model().Connect(f, x, true);
+      model().Connect(f, y, false);
+    }
+    model().SetSelected(model().CompsOfType(ctFlow).front());
+    QVERIFY(EnabledOnOpen(*form, "Changetype1"));
+    QTimer::singleShot(0, [] {
+      if (auto* dialog = qobject_cast<TChangeTypeDlg*>(QApplication::activeModalWidget())) {
+        dialog->SetTheType(ctTrain);
+        dialog->accept();
+      }
+    });
+    Item(*form, "Changetype1")->trigger();
+    QCOMPARE(model().CompsOfType(ctFlow).size(), size_t(0));
+    QCOMPARE(model().CompsOfType(ctTrain).size(), size_t(3));
+  }
+
+  void searchShowsTheListBesideTheScheme() {
+    Add(ctStatevar, 100, 100);
+    Tool(*form, "ParBtn");
+    Item(*form, "Searchcomponent1")->trigger();
+    QVERIFY(form->SelectDialog().isVisible());
+    QVERIFY(form->SelectBtn->isChecked());
+    form->SelectDialog().hide();
   }
 
   void recentFilesFollowSavedModels() {

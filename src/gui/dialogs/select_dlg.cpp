@@ -1,0 +1,157 @@
+#include "gui/dialogs/select_dlg.h"
+
+#include "gui/dialogs/component_dlg.h"
+#include "gui/main_form.h"
+#include "scheme/components.h"
+#include "scheme/model.h"
+#include "scheme/select_list.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Entries know their component by its undo key, which stays valid once the component is gone.
+constexpr int KeyRole = Qt::UserRole;
+
+} // namespace
+
+TSelectDialog::TSelectDialog(TMainForm& mainForm) : QDialog(&mainForm), FMainForm(mainForm) {
+  setObjectName("SelectDialog");
+  setWindowTitle("Select");
+  setModal(false);
+
+  auto* label = new QLabel("Select component(s)", this);
+  ListBox1 = new QListWidget(this);
+  ListBox1->setObjectName("ListBox1");
+  ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  label->setBuddy(ListBox1);
+
+  OKBtn = new QPushButton("OK", this);
+  OKBtn->setObjectName("OKBtn");
+  OKBtn->setDefault(true);
+  EditBtn = new QPushButton("Edit", this);
+  EditBtn->setObjectName("EditBtn");
+  DeleteBtn = new QPushButton("Delete", this);
+  DeleteBtn->setObjectName("DeleteBtn");
+  HelpBtn = new QPushButton("Help", this);
+  HelpBtn->setObjectName("HelpBtn");
+
+  // Hiding applies the selection.
+  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+  connect(EditBtn, &QPushButton::clicked, this, [this] { EditClick(); });
+  connect(DeleteBtn, &QPushButton::clicked, this, [this] { DeleteClick(); });
+  connect(HelpBtn, &QPushButton::clicked, this, [this] { FMainForm.HelpTopic("selectdlg"); });
+  connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+  connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { EditClick(); });
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(OKBtn);
+  buttons->addWidget(EditBtn);
+  buttons->addWidget(DeleteBtn);
+  buttons->addStretch(1);
+  buttons->addWidget(HelpBtn);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(label);
+  layout->addWidget(ListBox1, 1);
+  layout->addLayout(buttons);
+  resize(420, 360);
+  UpdateButtons();
+}
+
+void TSelectDialog::showEvent(QShowEvent* event) {
+  Refill();
+  QDialog::showEvent(event);
+}
+
+void TSelectDialog::hideEvent(QHideEvent* event) {
+  ApplySelection();
+  QDialog::hideEvent(event);
+}
+
+void TSelectDialog::Refill() {
+  ListBox1->clear();
+  TTovalModel& model = FMainForm.TovalModel();
+  for (const auto& c : model.ComponentList()) {
+    auto* item = new QListWidgetItem(QString::fromStdString(SelectEntryText(*c)), ListBox1);
+    item->setData(KeyRole, QVariant::fromValue<qulonglong>(model.UndoKey(c.get())));
+    // Fixed when listed, as the hint text also checks the component.
+    item->setToolTip(QString::fromStdString(c->HintText()));
+  }
+  UpdateButtons();
+}
+
+void TSelectDialog::CleanUp() {
+  for (int row = 0; row < ListBox1->count(); ++row) {
+    QListWidgetItem* item = ListBox1->item(row);
+    if (ItemComponent(row))
+      continue;
+    item->setData(KeyRole, QVariant::fromValue<qulonglong>(0));
+    item->setToolTip(QString());
+  }
+}
+
+TTovalComponent* TSelectDialog::ItemComponent(int row) const {
+  QListWidgetItem* item = ListBox1->item(row);
+  if (!item)
+    return nullptr;
+  const qulonglong key = item->data(KeyRole).toULongLong();
+  return key ? FMainForm.TovalModel().FindByUndoKey(key) : nullptr;
+}
+
+std::vector<TTovalComponent*> TSelectDialog::SelectedComponents() const {
+  std::vector<TTovalComponent*> list;
+  for (int row = 0; row < ListBox1->count(); ++row)
+    if (ListBox1->item(row)->isSelected())
+      if (TTovalComponent* c = ItemComponent(row))
+        list.push_back(c);
+  return list;
+}
+
+void TSelectDialog::ApplySelection() {
+  FMainForm.TovalModel().MultiSelect(SelectedComponents());
+}
+
+void TSelectDialog::UpdateButtons() {
+  EditBtn->setEnabled(ListBox1->selectedItems().size() == 1);
+}
+
+void TSelectDialog::EditClick() {
+  if (ListBox1->selectedItems().size() != 1)
+    return;
+  ApplySelection();
+  TTovalModel& model = FMainForm.TovalModel();
+  TTovalComponent* comp = model.Selected();
+  if (!comp)
+    return;
+  TComponentDlg& dlg = FMainForm.ComponentDlg();
+  dlg.SetComponent(comp);
+  if (dlg.exec() != QDialog::Accepted)
+    return;
+  TTovalComponent* s = model.Selected();
+  if (!s)
+    return;
+  dlg.UpdateComponent();
+  FMainForm.SetEditorText(ieExpression, s->Expression());
+  FMainForm.SetEditorText(ieSymbol, s->Symbol());
+  FMainForm.SetEditorText(ieText, s->Text());
+  FMainForm.FormShow();
+  FMainForm.UpdatePaintBox(false);
+}
+
+void TSelectDialog::DeleteClick() {
+  ApplySelection();
+  TTovalModel& model = FMainForm.TovalModel();
+  const std::vector<TTovalComponent*> list = SelectedComponents();
+  // One undo step for all of them.
+  bool joined = false;
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    model.DeleteComp(*it, joined);
+    joined = true;
+  }
+  Refill();
+  FMainForm.UpdatePaintBox(false);
+}
