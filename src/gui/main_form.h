@@ -277,6 +277,7 @@ private:
   bool AnyDown(std::initializer_list<QToolButton*> buttons) const;
   QLineEdit* InlineEdit(TInlineEditor editor) const;
   void InlineEditDone(TInlineEditor editor);
+  void InlineEditCancel(TInlineEditor editor);
   void SurfaceKey(QKeyEvent* event, bool& handled);
   bool ApplyZoom(const QString& text);
   void ZoomComboCommit();

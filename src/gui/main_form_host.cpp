@@ -130,6 +130,17 @@ int TMainForm::TextHeight(const std::string&) const {
   return QFontMetrics(ThePaintBox->font()).height();
 }
 
+// Escape puts back what the component holds, so that no later change of selection stores the
+// text that was given up.
+void TMainForm::InlineEditCancel(TInlineEditor editor) {
+  QLineEdit* e = InlineEdit(editor);
+  if (const TTovalComponent* s = TovalModel().Selected())
+    e->setText(QString::fromStdString(editor == ieSymbol ? s->Symbol() : s->Text()));
+  e->hide();
+  ScrollBox1->setFocus();
+  UpdatePaintBox(false);
+}
+
 // Enter in an in-place editor stores its text at once and hands the keys back to the surface.
 void TMainForm::InlineEditDone(TInlineEditor editor) {
   TTovalComponent* s = TovalModel().Selected();

@@ -302,6 +302,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
       InlineEditDone(watched == SymbolEdit ? ieSymbol : ieText);
       return true;
     }
+    if (key == Qt::Key_Escape) {
+      InlineEditCancel(watched == SymbolEdit ? ieSymbol : ieText);
+      return true;
+    }
   }
   // A double click on an in-place editor acts as one on the surface.
   if (event->type() == QEvent::MouseButtonDblClick &&

@@ -345,6 +345,31 @@ private slots:
     QCOMPARE(c->Text(), std::string("Hares"));
   }
 
+  // Escape gives up what was typed in place: nothing reaches the component, not even later.
+  void escapeCancelsAnInPlaceEdit() {
+    Tool(*form, "StatevarBtn");
+    Click(*form, {100, 100});
+    Paint(*form);
+    TTovalComponent* c = model().Components(0);
+    const std::string symbol = c->Symbol();
+    const std::string text = c->Text();
+    for (bool editSymbol : {true, false}) {
+      TRect r = editSymbol ? c->SymbolRect() : c->TextRect();
+      Click(*form, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+      auto* edit = form->findChild<QLineEdit*>(editSymbol ? "SymbolEdit" : "TextEdit");
+      QVERIFY(edit->isVisible());
+      edit->selectAll();
+      QTest::keyClicks(edit, "Typo");
+      QTest::keyClick(edit, Qt::Key_Escape);
+      QVERIFY(!edit->isVisible());
+      QCOMPARE(edit->text(), QString::fromStdString(editSymbol ? symbol : text));
+      Paint(*form);
+    }
+    model().SetSelected(nullptr);
+    QCOMPARE(c->Symbol(), symbol);
+    QCOMPARE(c->Text(), text);
+  }
+
   void expressionIsEditedInTheStatusBar() {
     Tool(*form, "ParBtn");
     Click(*form, {100, 100});
