@@ -3,6 +3,7 @@
 #include "expr/matlab_parser.h"
 #include "expr/parser.h"
 #include "expr/text_trim.h"
+#include "scheme/checks.h"
 #include "scheme/components.h"
 #include "scheme/model.h"
 
@@ -75,21 +76,6 @@ size_t PreviousCharStart(const std::string& s, size_t pos) {
 
 void AppendCopy(std::vector<TTovalComponent*>& rows, const std::vector<TTovalComponent*>& list) {
   rows.insert(rows.end(), list.begin(), list.end());
-}
-
-bool GivesInformation(TComptype t) {
-  switch (t) {
-  case ctStatevar:
-  case ctAuxilvar:
-  case ctParameter:
-  case ctExternvar:
-  case ctFlow:
-  case ctPermanentVar:
-  case ctUserFunction:
-    return true;
-  default:
-    return false;
-  }
 }
 
 } // namespace
@@ -246,7 +232,7 @@ std::vector<TAvailableItem> AvailableItems(const TTovalComponent& comp) {
     return items;
   for (const TTovalComponent* connector : model->Connectors(&comp, cTo)) {
     TTovalComponent* source = connector->From();
-    if (!source || !GivesInformation(source->TheType()))
+    if (!source || !IsVarLike(source->TheType()))
       continue;
     const bool listed = std::any_of(items.begin(), items.end(),
                                     [source](const TAvailableItem& i) { return i.Comp == source; });

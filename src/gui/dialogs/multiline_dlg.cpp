@@ -1,6 +1,7 @@
 #include "gui/dialogs/multiline_dlg.h"
 
 #include "gui/dialogs/comp_frame.h"
+#include "gui/dialogs/ok_cancel_row.h"
 #include "gui/main_form.h"
 #include "scheme/component_edit.h"
 
@@ -27,19 +28,9 @@ TMultilineDialog::TMultilineDialog(TMainForm& mainForm) : QDialog(&mainForm) {
   Btns = new TCompFrame(mainForm, this);
   Btns->SetCurrentEdit(ExpressionMemo);
 
-  OKBtn = new QPushButton("OK", this);
-  OKBtn->setObjectName("OKBtn");
+  QHBoxLayout* buttons = OkCancelRow(this, OKBtn, CancelBtn);
   OKBtn->setAutoDefault(false);
-  CancelBtn = new QPushButton("Cancel", this);
-  CancelBtn->setObjectName("CancelBtn");
   CancelBtn->setAutoDefault(false);
-  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CancelBtn);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(ExpressionMemo, 1);
   layout->addWidget(Btns);

@@ -1,5 +1,6 @@
 #include "gui/dialogs/symbol_dlg.h"
 
+#include "gui/dialogs/ok_cancel_row.h"
 #include "gui/main_form.h"
 #include "modelfile/data_import.h"
 
@@ -22,18 +23,8 @@ TSymbolDialog::TSymbolDialog(TMainForm& mainForm) : QDialog(&mainForm), FMainFor
   SymbolCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   label->setBuddy(SymbolCombo);
 
-  OKBtn = new QPushButton("OK", this);
-  OKBtn->setObjectName("OKBtn");
+  QHBoxLayout* buttons = OkCancelRow(this, OKBtn, CancelBtn);
   OKBtn->setDefault(true);
-  CancelBtn = new QPushButton("Cancel", this);
-  CancelBtn->setObjectName("CancelBtn");
-  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CancelBtn);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label);
   layout->addWidget(SymbolCombo);

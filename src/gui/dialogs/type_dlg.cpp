@@ -1,5 +1,7 @@
 #include "gui/dialogs/type_dlg.h"
 
+#include "gui/dialogs/ok_cancel_row.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -21,19 +23,10 @@ TChangeTypeDlg::TChangeTypeDlg(QWidget* parent) : QDialog(parent) {
   TypesList->setCurrentRow(0);
   label->setBuddy(TypesList);
 
-  OKBtn = new QPushButton("OK", this);
-  OKBtn->setObjectName("OKBtn");
+  QHBoxLayout* buttons = OkCancelRow(this, OKBtn, CancelBtn);
   OKBtn->setDefault(true);
-  CancelBtn = new QPushButton("Cancel", this);
-  CancelBtn->setObjectName("CancelBtn");
-  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
   connect(TypesList, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CancelBtn);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label);
   layout->addWidget(TypesList);
