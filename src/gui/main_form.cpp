@@ -7,6 +7,7 @@
 #include "gui/dialogs/model_dlg.h"
 #include "gui/dialogs/reorder_dlg.h"
 #include "gui/dialogs/select_dlg.h"
+#include "gui/dialogs/styles_dlg.h"
 #include "gui/dialogs/symbol_error_dlg.h"
 #include "gui/dialogs/type_dlg.h"
 #include "gui/file_list_menu.h"
@@ -95,6 +96,7 @@ void TMainForm::CreateDialogs() {
   FSelectDlg = new TSelectDialog(*this);
   FTypeDlg = new TChangeTypeDlg(this);
   FReorderDlg = new TReorderDialog(*this);
+  FStylesDlg = new TStylesDialog(*this);
   FAboutBox = new TAboutBox(this);
   FMatrixDialog = new TMatrixDialog(*this);
   connect(FErrorDlg, &TErrorDlg::MatrixBtnClicked, this, [this] { ErrorMatrixClick(); });
@@ -120,6 +122,7 @@ TMainForm::~TMainForm() {
   delete FMatrixDialog;
   delete FSelectDlg;
   delete FReorderDlg;
+  delete FStylesDlg;
   delete FComponentDlg;
   delete FModelDlg;
   delete FErrorDlg;
@@ -148,6 +151,7 @@ QToolButton* TMainForm::AddTool(const char* name, const QString& hint, QAction* 
   b->setObjectName(name);
   b->setCheckable(true);
   b->setToolTip(hint);
+  b->setAccessibleName(hint);
   b->setFixedSize(40, 37);
   b->setIconSize(QSize(31, 31));
   b->setIcon(adds ? ToolIcon(kind) : SelectToolIcon());
@@ -191,7 +195,9 @@ void TMainForm::CreateToolBar() {
       AddTool("ConnectorBtn", "Add flow of information", Connector1, true, ctConnector, true);
   ModelEquationsButton =
       AddTool("ModelEquationsButton", QString(), ModelEquationsItem, true, ctModelEquations, false);
+  ModelEquationsButton->setAccessibleName("Add model equations");
   TextonlyButton = AddTool("TextonlyButton", QString(), nullptr, true, ctTextOnly, false);
+  TextonlyButton->setAccessibleName("Add text");
   GhostBtn =
       AddTool("GhostBtn", "Add ghost (not implemented yet)", nullptr, false, ctStatevar, false);
   SelectBtn->setChecked(true);
@@ -201,6 +207,7 @@ void TMainForm::CreateToolBar() {
   RunBtn = new QToolButton(ToolBar1);
   RunBtn->setObjectName("RunBtn");
   RunBtn->setToolTip("Compile and run");
+  RunBtn->setAccessibleName("Compile and run");
   RunBtn->setText("Run");
   RunBtn->setFixedSize(40, 37);
   ToolBar1->addWidget(RunBtn);
@@ -209,6 +216,7 @@ void TMainForm::CreateToolBar() {
   StylesCombo = new QComboBox(ToolBar1);
   StylesCombo->setObjectName("StylesCombo");
   StylesCombo->setToolTip("Select the style of the diagram");
+  StylesCombo->setAccessibleName("Style");
   StylesCombo->addItems({"Default", "Forrester", "User 1", "User 2"});
   StylesCombo->setFixedWidth(80);
   ToolBar1->addWidget(StylesCombo);
@@ -217,6 +225,7 @@ void TMainForm::CreateToolBar() {
   ZoomCombo = new QComboBox(ToolBar1);
   ZoomCombo->setObjectName("ZoomCombo");
   ZoomCombo->setToolTip("Zoom in or out");
+  ZoomCombo->setAccessibleName("Zoom");
   ZoomCombo->setEditable(true);
   ZoomCombo->setInsertPolicy(QComboBox::NoInsert);
   // Completing inline rewrote what was typed: a "1" became "150%", so "120" could not be typed.
@@ -239,6 +248,7 @@ void TMainForm::CreateStatusBar() {
   StatusPanel->setGeometry(4, 0, 72, 25);
   ExpressEdit = new QTextEdit(StatusBar1);
   ExpressEdit->setObjectName("ExpressEdit");
+  ExpressEdit->setAccessibleName("Expression");
   QFont courier("Courier New");
   courier.setStyleHint(QFont::Monospace);
   courier.setPixelSize(12);
@@ -263,6 +273,7 @@ void TMainForm::CreateSurface() {
   ThePaintBox->resize(SurfaceSize, SurfaceSize);
   ThePaintBox->move(0, 0);
   ThePaintBox->setToolTip("click to add components");
+  ThePaintBox->setAccessibleName("Drawing");
   ScrollBox1->setWidget(ThePaintBox);
   ScrollBox1->installEventFilter(this);
   ThePaintBox->installEventFilter(this);
@@ -277,7 +288,9 @@ void TMainForm::CreateSurface() {
     return e;
   };
   SymbolEdit = edit("SymbolEdit");
+  SymbolEdit->setAccessibleName("Symbol");
   TextEdit = edit("TextEdit");
+  TextEdit->setAccessibleName("Text");
 }
 
 QToolButton* TMainForm::DownTool() const {

@@ -26,6 +26,7 @@ class TAboutBox;
 class TChangeTypeDlg;
 class TReorderDialog;
 class TSelectDialog;
+class TStylesDialog;
 class TComponentDlg;
 class TErrorDlg;
 class TFileList;
@@ -112,6 +113,9 @@ public:
   void Searchcomponent1Click();
   void Reorderstatevariables1Click();
   void Changetype1Click();
+  // "C&ustomize style": the styles dialog, on the page of the selected component's kind.
+  void Styleofcomponents1Click();
+  TStylesDialog& StylesDialog() const { return *FStylesDlg; }
   TSelectDialog& SelectDialog() const { return *FSelectDlg; }
   // The error dialog's "..": its component's value in the matrix dialog, back into its memo.
   void ErrorMatrixClick();
@@ -156,6 +160,7 @@ public:
   void SetHintColor(TColor color) override { FHintColor = color; }
   bool AskYesNo(const std::string& question) override;
   std::string VetSymbol(const std::string& symbol, TTovalComponent* comp) override;
+  void ComponentsRemoved() override;
   int TextWidth(const std::string& text) const override;
   int TextHeight(const std::string& text) const override;
 
@@ -210,6 +215,7 @@ public:
   QAction* Parameternames1;
   QMenu* View1;
   QAction* Hideparameters1;
+  QAction* Styleofcomponents1;
   QAction* Resetdefaults1;
   QMenu* Run1;
   QAction* Compile1;
@@ -223,6 +229,7 @@ public:
   QAction* Delete1;
   QAction* Hide1;
   QAction* Unhide1;
+  QAction* Customizestyle1;
   QAction* Changetype1;
   QAction* Reverse1;
   QAction* ExtendScheme1;
@@ -302,6 +309,7 @@ private:
   TSelectDialog* FSelectDlg = nullptr;
   TChangeTypeDlg* FTypeDlg = nullptr;
   TReorderDialog* FReorderDlg = nullptr;
+  TStylesDialog* FStylesDlg = nullptr;
   QString FConfigFileName;
   std::vector<TTool> FTools;
   QButtonGroup* FToolGroup;

@@ -8,6 +8,7 @@
 #include "gui/dialogs/model_dlg.h"
 #include "gui/dialogs/reorder_dlg.h"
 #include "gui/dialogs/select_dlg.h"
+#include "gui/dialogs/styles_dlg.h"
 #include "gui/dialogs/type_dlg.h"
 #include "gui/file_list_menu.h"
 #include "gui/picture_writer.h"
@@ -143,6 +144,13 @@ void TMainForm::Changetype1Click() {
   if (FTypeDlg->exec() == QDialog::Accepted)
     ChangeTypes(TovalModel(), list, FTypeDlg->GetTheType());
   UpdatePaintBox(false);
+}
+
+void TMainForm::Styleofcomponents1Click() {
+  const std::vector<TTovalComponent*>& list = TovalModel().SelectList();
+  if (!list.empty())
+    FStylesDlg->SetPageOfKind(list.front()->TheType());
+  FStylesDlg->exec();
 }
 
 void TMainForm::About1Click() {

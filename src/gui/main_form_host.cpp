@@ -2,6 +2,7 @@
 // the model enables, questions and text measurement.
 #include "gui/main_form.h"
 
+#include "gui/dialogs/select_dlg.h"
 #include "gui/dialogs/symbol_error_dlg.h"
 #include "gui/memo_longstrings.h"
 #include "gui/paint_box.h"
@@ -120,6 +121,11 @@ bool TMainForm::AskYesNo(const std::string& question) {
 
 std::string TMainForm::VetSymbol(const std::string& symbol, TTovalComponent* comp) {
   return FSymbolErrorDlg ? FSymbolErrorDlg->Run(symbol, comp) : symbol;
+}
+
+void TMainForm::ComponentsRemoved() {
+  if (FSelectDlg)
+    FSelectDlg->CleanUp();
 }
 
 int TMainForm::TextWidth(const std::string& text) const {

@@ -132,7 +132,9 @@ void TMainForm::CreateMenu() {
   View1 = menuBar()->addMenu("&View");
   View1->setObjectName("View1");
   Hideparameters1 = AddItem(View1, "Hideparameters1", "&Hide parameters");
+  Styleofcomponents1 = AddItem(View1, "Styleofcomponents1", "C&ustomize style");
   Resetdefaults1 = AddItem(View1, "Resetdefaults1", "&Reset defaults");
+  connect(Styleofcomponents1, &QAction::triggered, this, [this] { Styleofcomponents1Click(); });
   connect(Hideparameters1, &QAction::triggered, this, [this] { Hideparameters1Click(); });
   connect(Resetdefaults1, &QAction::triggered, this, [this] { Resetdefaults1Click(); });
 
@@ -189,6 +191,7 @@ void TMainForm::CreatePopupMenu() {
   Delete1 = AddItem(PopupMenu1, "Delete1", "Delete", QKeySequence(Qt::Key_Delete));
   Hide1 = AddItem(PopupMenu1, "Hide1", "Hide");
   Unhide1 = AddItem(PopupMenu1, "Unhide1", "Unhide");
+  Customizestyle1 = AddItem(PopupMenu1, "Customizestyle1", "Customize style");
   Changetype1 = AddItem(PopupMenu1, "Changetype1", "Change type");
   Reverse1 = AddItem(PopupMenu1, "Reverse1", "Reverse");
   ExtendScheme1 = AddItem(PopupMenu1, "ExtendScheme1", "Extend scheme", QKeySequence("Ctrl+E"));
@@ -200,6 +203,7 @@ void TMainForm::CreatePopupMenu() {
   connect(Delete1, &QAction::triggered, this, [this] { DeleteClick(); });
   connect(Hide1, &QAction::triggered, this, [this] { HideClick(false); });
   connect(Unhide1, &QAction::triggered, this, [this] { HideClick(true); });
+  connect(Customizestyle1, &QAction::triggered, this, [this] { Styleofcomponents1Click(); });
   connect(Changetype1, &QAction::triggered, this, [this] { Changetype1Click(); });
   connect(Reverse1, &QAction::triggered, this, [this] { Reverse1Click(); });
   connect(ExtendScheme1, &QAction::triggered, this, [this] { ExtendScheme1Click(); });
@@ -238,6 +242,7 @@ void TMainForm::UpdatePopupMenu() {
   Edit3->setEnabled(s.Count == 1);
   Delete1->setEnabled(s.Count > 0);
   Changetype1->setEnabled(s.Count > 0);
+  Customizestyle1->setEnabled(s.Count == 1);
   Inserttext1->setEnabled(s.Count != 1);
   Reverse1->setEnabled(one && one->IsConnector());
   Hide1->setEnabled(s.AnyVisible);

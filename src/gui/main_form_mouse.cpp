@@ -336,7 +336,8 @@ void TMainForm::ShowSurfaceHint(const QPoint& global) {
 
 void TMainForm::ThePaintBoxPaint(QPainter& painter, const QRect& exposed) {
   TQPainterCanvas canvas(painter);
-  canvas.Font = {"Arial", 9, clBlack, 0};
+  // The surface's font is the one "Change font" chose; the zoom sets the sizes.
+  canvas.Font = FromQFont(ThePaintBox->font(), 9);
   TovalModel().Draw(canvas,
                     {exposed.left(), exposed.top(), exposed.right() + 1, exposed.bottom() + 1});
 }

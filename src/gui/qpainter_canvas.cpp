@@ -94,6 +94,15 @@ void TQPainterCanvas::ApplyPenAndBrush() {
   FPainter.setBrush(QBrush(ToQColor(Brush.Color), ToQtBrushStyle(Brush.Style)));
 }
 
+TFont FromQFont(const QFont& font, int size) {
+  uint8_t style = 0;
+  style |= font.bold() ? fsBold : 0;
+  style |= font.italic() ? fsItalic : 0;
+  style |= font.underline() ? fsUnderline : 0;
+  style |= font.strikeOut() ? fsStrikeOut : 0;
+  return {font.family().toStdString(), size, clBlack, style};
+}
+
 void TQPainterCanvas::ApplyFont() {
   FPainter.setFont(ToQFont(Font));
   FPainter.setPen(ToQColor(Font.Color));

@@ -40,3 +40,5 @@ private:
 
 // The Qt font a TFont stands for, sized in pixels.
 QFont ToQFont(const TFont& AFont);
+// The family and style of a widget's font at the given point size, in black.
+TFont FromQFont(const QFont& font, int size);

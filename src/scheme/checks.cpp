@@ -334,8 +334,10 @@ bool TConnector::HasError(TTovalError& aError) {
       twins.push_back(p);
   for (auto it = twins.rbegin(); it != twins.rend(); ++it)
     model.DeleteComp(*it, false);
-  if (!twins.empty())
+  if (!twins.empty()) {
     model.InvalidateConnections();
+    model.Host().ComponentsRemoved();
+  }
   return false;
 }
 

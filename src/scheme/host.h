@@ -45,6 +45,10 @@ public:
   virtual bool SymbolHasError(const std::string& symbol, const TTovalComponent* comp,
                               std::string& message, bool& critical);
 
+  // A check removed components on its own (duplicate connectors): lists that show components,
+  // such as the search dialog's, drop their references to the ones that are gone.
+  virtual void ComponentsRemoved() {}
+
   // Unzoomed text size on the main drawing surface.
   virtual int TextWidth(const std::string& text) const = 0;
   virtual int TextHeight(const std::string& text) const = 0;

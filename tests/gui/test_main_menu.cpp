@@ -7,6 +7,7 @@
 #include "gui/dialogs/matrix_dialog.h"
 #include "gui/dialogs/model_dlg.h"
 #include "gui/dialogs/select_dlg.h"
+#include "gui/dialogs/styles_dlg.h"
 #include "gui/dialogs/type_dlg.h"
 #include "gui/picture_writer.h"
 #include "gui/program_start.h"
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -82,6 +84,8 @@ private slots:
         {"Selectall1", "Select &all", "Ctrl+A"},
         {"Help2", "Help", "F1"},
         {"Hideparameters1", "&Hide parameters", ""},
+        {"Styleofcomponents1", "C&ustomize style", ""},
+        {"Customizestyle1", "Customize style", ""},
         {"Resetdefaults1", "&Reset defaults", ""},
         {"Compile1", "&Check model", ""},
         {"Compileandrun1", "C&ompile and run", ""},
@@ -352,6 +356,31 @@ private slots:
     Item(*form, "Changetype1")->trigger();
     QCOMPARE(model().CompsOfType(ctFlow).size(), size_t(0));
     QCOMPARE(model().CompsOfType(ctTrain).size(), size_t(3));
+  }
+
+  // The styles dialog opens on the selected kind's page; OK restyles the scheme, Cancel does not.
+  void customizeStyleEditsTheSelectedKindsPage() {
+    TTovalComponent* x = Add(ctStatevar, 100, 100);
+    Add(ctParameter, 300, 100);
+    QVERIFY(!EnabledOnOpen(*form, "Customizestyle1"));
+    model().SetSelected(x);
+    QVERIFY(EnabledOnOpen(*form, "Customizestyle1"));
+    const int width = model().Styles()[0].width;
+    for (const bool ok : {false, true}) {
+      int page = -1;
+      QTimer::singleShot(0, [&page, ok] {
+        auto* dialog = qobject_cast<TStylesDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+          return;
+        page = dialog->Page();
+        dialog->WidthEdit->setValue(dialog->WidthEdit->value() + 20);
+        ok ? dialog->OKBtn->click() : dialog->CancelBtn->click();
+      });
+      Item(*form, ok ? "Styleofcomponents1" : "Customizestyle1")->trigger();
+      QCOMPARE(page, 0);
+      QCOMPARE(model().Styles()[0].width, ok ? width + 20 : width);
+      QCOMPARE(x->width(), ok ? width + 20 : width);
+    }
   }
 
   void searchShowsTheListBesideTheScheme() {

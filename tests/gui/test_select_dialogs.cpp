@@ -2,6 +2,7 @@
 #include "gui/dialogs/select_dlg.h"
 #include "gui/dialogs/type_dlg.h"
 #include "gui_test_helpers.h"
+#include "scheme/checks.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -179,6 +180,38 @@ private slots:
     dlg.ListBox1->item(1)->setSelected(true);
     dlg.hide();
     QCOMPARE(form.TovalModel().SelectList().size(), size_t(1));
+  }
+
+  void connectorCheckCleansTheOpenList() {
+    TMainForm form;
+    TTovalModel& model = form.TovalModel();
+    TTovalComponent* p = Add(form, ctParameter, "p", 100, 100);
+    TTovalComponent* v = Add(form, ctAuxilvar, "v", 400, 100);
+    v->SetExpression("p");
+    auto link = [&] {
+      TTovalComponent* c = model.AddComponent(0, 0, ctConnector);
+      model.Connect(c, p, true);
+      model.Connect(c, v, false);
+      return c;
+    };
+    link();
+    link();
+    TSelectDialog& dlg = form.SelectDialog();
+    // Listing shows each entry's hint, whose check removes the duplicate behind it.
+    dlg.show();
+    QCOMPARE(model.Count(), 3);
+    QCOMPARE(dlg.ListBox1->count(), 3);
+    // A duplicate drawn before the listed connector removes that one when it is checked.
+    TTovalComponent* listed = model.Components(2);
+    TTovalComponent* twin = link();
+    model.ExchangeComps(listed, twin);
+    TTovalError e;
+    QVERIFY(!twin->HasError(e));
+    QCOMPARE(model.Count(), 3);
+    QVERIFY(!dlg.ItemComponent(2));
+    QVERIFY(dlg.ListBox1->item(2)->toolTip().isEmpty());
+    QVERIFY(dlg.ItemComponent(1));
+    dlg.hide();
   }
 };
 

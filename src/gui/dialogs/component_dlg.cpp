@@ -83,6 +83,8 @@ TComponentDlg::TComponentDlg(TMainForm& mainForm) : QDialog(&mainForm), FMainFor
   TabSheet4->setObjectName("TabSheet4");
   EquationsTab = CreateGridPage(EqsGrid, "EqsGrid", "EqsEdit", "EqsUnitButton");
   EquationsTab->setObjectName("EquationsTab");
+  ParamGrid->setAccessibleName("Parameters and initial values");
+  EqsGrid->setAccessibleName("All equations");
   TabSheet3 = CreateSettingsPage();
   PageControl->addTab(CompTab, "Expression");
   PageControl->addTab(DataTab, "Data");

@@ -106,7 +106,9 @@ public:
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setDefaultSectionSize(110);
     FEdit = new QLineEdit(viewport());
+    setAccessibleName("Observed data");
     FEdit->setObjectName("DataEdit");
+    FEdit->setAccessibleName("Data cell");
     FEdit->setFrame(false);
     FEdit->hide();
     FEdit->installEventFilter(this);
@@ -271,6 +273,7 @@ QWidget* TComponentDlg::CreateDataPage() {
 
   DataFilterCombo = new QComboBox(page);
   DataFilterCombo->setObjectName("DataFilterCombo");
+  DataFilterCombo->setAccessibleName("Data filter");
   DataFilterCombo->setMinimumWidth(180);
   PasteDataButton = new QPushButton("Paste data", page);
   PasteDataButton->setObjectName("PasteDataButton");
@@ -317,6 +320,7 @@ QWidget* TComponentDlg::CreateDataFileRow(QWidget* page) {
   auto* row = new QWidget(page);
   DataFileCombo = new QComboBox(row);
   DataFileCombo->setObjectName("DataFileCombo");
+  DataFileCombo->setAccessibleName("Data file");
   DataFileCombo->setEditable(true);
   DataFileCombo->setInsertPolicy(QComboBox::NoInsert);
   DataFileCombo->addItems({AttachText, EnterNameText});

@@ -36,6 +36,13 @@ template <class TWidget> TWidget* Named(TWidget* widget, const char* name) {
   return widget;
 }
 
+// An edit whose label sits apart from it in the layout, so the name says what the label says.
+template <class TWidget>
+TWidget* Named(TWidget* widget, const char* name, const QString& accessibleName) {
+  widget->setAccessibleName(accessibleName);
+  return Named(widget, name);
+}
+
 QCheckBox* Check(const QString& caption, const char* name, QWidget* parent) {
   return Named(new QCheckBox(caption, parent), name);
 }
@@ -68,7 +75,7 @@ QWidget* TComponentDlg::CreateExpressionPage() {
   top->addWidget(PermanentCheck);
 
   InitialLabel = Named(new QLabel("Initial value:", page), "InitialLabel");
-  InitialEdit = Named(new QLineEdit(page), "InitialEdit");
+  InitialEdit = Named(new QLineEdit(page), "InitialEdit", "Initial value");
   InitialEdit->setFixedWidth(200);
   auto* initial = new QHBoxLayout;
   initial->addWidget(InitialLabel);
@@ -100,11 +107,11 @@ QWidget* TComponentDlg::CreateExpressionRow(QWidget* page) {
   grid->setHorizontalSpacing(4);
 
   SymbolLabel = Named(new QLabel("Symbol:", row), "SymbolLabel");
-  SymbolEdit = Named(new QLineEdit(row), "SymbolEdit");
+  SymbolEdit = Named(new QLineEdit(row), "SymbolEdit", "Symbol");
   SymbolEdit->setFixedWidth(90);
   EqualLabel = Named(new QLabel("=", row), "EqualLabel");
   ExpressionLabel = Named(new QLabel("Expression:", row), "ExpressionLabel");
-  EquationEdit = Named(new QTextEdit(row), "EquationEdit");
+  EquationEdit = Named(new QTextEdit(row), "EquationEdit", "Expression");
   EquationEdit->setAcceptRichText(false);
   EquationEdit->setTabChangesFocus(true);
   EquationEdit->document()->setDocumentMargin(2);
@@ -117,11 +124,11 @@ QWidget* TComponentDlg::CreateExpressionRow(QWidget* page) {
   auto* rows = new QGridLayout(FIfThenElseRows);
   rows->setContentsMargins(0, 0, 0, 0);
   IfLabel = Named(new QLabel("If", FIfThenElseRows), "IfLabel");
-  IfEdit = Named(new QLineEdit(FIfThenElseRows), "IfEdit");
+  IfEdit = Named(new QLineEdit(FIfThenElseRows), "IfEdit", "If");
   ThenLabel = Named(new QLabel("Then", FIfThenElseRows), "ThenLabel");
-  ThenEdit = Named(new QLineEdit(FIfThenElseRows), "ThenEdit");
+  ThenEdit = Named(new QLineEdit(FIfThenElseRows), "ThenEdit", "Then");
   ElseLabel = Named(new QLabel("Else", FIfThenElseRows), "ElseLabel");
-  ElseEdit = Named(new QLineEdit(FIfThenElseRows), "ElseEdit");
+  ElseEdit = Named(new QLineEdit(FIfThenElseRows), "ElseEdit", "Else");
   int line = 0;
   for (auto [label, edit] :
        {std::pair{IfLabel, IfEdit}, {ThenLabel, ThenEdit}, {ElseLabel, ElseEdit}}) {
@@ -132,9 +139,9 @@ QWidget* TComponentDlg::CreateExpressionRow(QWidget* page) {
   FIfThenElseRows->hide();
 
   DescriptionLabel = Named(new QLabel("Description:", row), "DescriptionLabel");
-  DescriptionEdit = Named(new QLineEdit(row), "DescriptionEdit");
+  DescriptionEdit = Named(new QLineEdit(row), "DescriptionEdit", "Description");
   UnitLabel = Named(new QLabel("Unit:", row), "UnitLabel");
-  UnitEdit = Named(new QLineEdit(row), "UnitEdit");
+  UnitEdit = Named(new QLineEdit(row), "UnitEdit", "Unit");
   UnitEdit->setFixedWidth(90);
   UnitButton = DotsButton("UnitButton", "Edit the unit", row);
 
@@ -161,9 +168,9 @@ QWidget* TComponentDlg::CreateChoicesRow(QWidget* page) {
   layout->setContentsMargins(0, 0, 0, 0);
 
   FromLabel = Named(new QLabel("Connects", row), "FromLabel");
-  FromCombo = Named(new QComboBox(row), "FromCombo");
+  FromCombo = Named(new QComboBox(row), "FromCombo", "Connects from");
   ToLabel = Named(new QLabel("with", row), "ToLabel");
-  ToCombo = Named(new QComboBox(row), "ToCombo");
+  ToCombo = Named(new QComboBox(row), "ToCombo", "Connects with");
   for (QComboBox* combo : {FromCombo, ToCombo}) {
     combo->setMinimumContentsLength(12);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -176,7 +183,7 @@ QWidget* TComponentDlg::CreateChoicesRow(QWidget* page) {
   ends->addStretch(1);
 
   OutsideLabel = Named(new QLabel("Outside data range:", row), "OutsideLabel");
-  OutsideCombo = Named(new QComboBox(row), "OutsideCombo");
+  OutsideCombo = Named(new QComboBox(row), "OutsideCombo", "Outside data range");
   OutsideCombo->addItems({"Use default value", "Cycle time series",
                           "Do not interpolate between data points", "Cycle+do not interpolate"});
   auto* outside = new QHBoxLayout;
@@ -186,8 +193,8 @@ QWidget* TComponentDlg::CreateChoicesRow(QWidget* page) {
 
   VectorCheck = Check("Vector/Matrix variable?", "VectorCheck", row);
   SizeLabel = Named(new QLabel("Size (Rows, Columns):", row), "SizeLabel");
-  RowsEdit = Named(new QSpinBox(row), "RowsEdit");
-  ColsEdit = Named(new QSpinBox(row), "ColsEdit");
+  RowsEdit = Named(new QSpinBox(row), "RowsEdit", "Rows");
+  ColsEdit = Named(new QSpinBox(row), "ColsEdit", "Columns");
   for (QSpinBox* edit : {RowsEdit, ColsEdit})
     edit->setRange(1, 1000000);
   auto* size = new QHBoxLayout;

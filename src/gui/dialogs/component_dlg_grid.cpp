@@ -95,6 +95,7 @@ TComponentGrid::TComponentGrid(const char* name, const char* editName, const cha
 
   FEdit = new QLineEdit(viewport());
   FEdit->setObjectName(editName);
+  FEdit->setAccessibleName("Cell");
   FEdit->setFrame(false);
   FEdit->hide();
   FUnitButton = new QToolButton(viewport());

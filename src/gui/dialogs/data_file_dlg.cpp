@@ -108,6 +108,8 @@ void TDataFileDialog::BuildControls() {
   ColumnsList = MakeList("ColumnsList", this);
   SelectedList = MakeList("SelectedList", this);
   SelectedList->setMinimumWidth(220);
+  ColumnsList->setAccessibleName("Columns in the file");
+  SelectedList->setAccessibleName("Columns to import");
   SelectButton = MakeButton("------>", "SelectButton", this);
   SelectButton->setEnabled(false);
   DeselectButton = MakeButton("<-----", "DeselectButton", this);

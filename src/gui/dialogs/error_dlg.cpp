@@ -50,6 +50,7 @@ TErrorDlg::TErrorDlg(TMainForm& mainForm, TSymbolErrorDlg& symbolDlg)
   FExpressionLongMemo = new TMemoLongstrings(ExpressionMemo, this);
   SymbolEdit = new QLineEdit(this);
   SymbolEdit->setObjectName("SymbolEdit");
+  SymbolEdit->setAccessibleName("Symbol");
   MatrixBtn = Button(this, "MatrixBtn", "..", "Edit as vector or matrix");
   MatrixBtn->setFixedWidth(28);
   ExpressionLabel->setBuddy(ExpressionMemo);

@@ -138,6 +138,7 @@ void TFindFileDialog::BuildControls() {
   FileEdit->setObjectName("FileEdit");
   FileListBox = new QListWidget;
   FileListBox->setObjectName("FileListBox");
+  FileListBox->setAccessibleName("Model files");
   FilterComboBox = new QComboBox;
   FilterComboBox->setObjectName("FilterComboBox");
   FilterComboBox->addItem("Toval files (*.ini)", "*.ini");
@@ -145,6 +146,7 @@ void TFindFileDialog::BuildControls() {
 
   DriveComboBox1 = new QComboBox;
   DriveComboBox1->setObjectName("DriveComboBox1");
+  DriveComboBox1->setAccessibleName("Drive");
   DriveComboBox1->setEditable(true);
   DriveComboBox1->setInsertPolicy(QComboBox::NoInsert);
   // A long path must not widen the dialog.
@@ -153,6 +155,7 @@ void TFindFileDialog::BuildControls() {
   DriveComboBox1->setToolTip("Folder: type a path or choose a place");
   DirectoryListBox = new QListWidget;
   DirectoryListBox->setObjectName("DirectoryListBox");
+  DirectoryListBox->setAccessibleName("Folders");
   const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
   DirectoryListBox->setIconSize(QSize(iconSize, iconSize));
 
@@ -170,6 +173,8 @@ void TFindFileDialog::BuildControls() {
 
   ModelMemo = PreviewMemo("ModelMemo");
   ParMemo = PreviewMemo("ParMemo");
+  ModelMemo->setAccessibleName("Model preview");
+  ParMemo->setAccessibleName("Parameters preview");
   SchemeCheck = new QCheckBox("Has scheme definition");
   SchemeCheck->setObjectName("SchemeCheck");
   auto* previewPage = new QWidget;
@@ -189,6 +194,7 @@ void TFindFileDialog::BuildControls() {
   Button1->setAutoDefault(false);
   FoundList = new QListWidget;
   FoundList->setObjectName("FoundList");
+  FoundList->setAccessibleName("Files found");
   auto* searchPage = new QWidget;
   auto* search = new QVBoxLayout(searchPage);
   search->setContentsMargins(0, 0, 0, 0);

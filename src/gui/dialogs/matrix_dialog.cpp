@@ -204,6 +204,7 @@ void TMatrixDialog::BuildControls() {
   FTable = new TMatrixTableModel(this);
   TableGrid = new QTableView(TabSheet1);
   TableGrid->setObjectName("TableGrid");
+  TableGrid->setAccessibleName("Matrix");
   TableGrid->setModel(FTable);
   TableGrid->setItemDelegate(new TLiveEditDelegate(TableGrid));
   TableGrid->horizontalHeader()->hide();
@@ -227,6 +228,7 @@ void TMatrixDialog::BuildControls() {
   ErrorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   ExpressionMemo1 = new QTextEdit(TabSheet2);
   ExpressionMemo1->setObjectName("ExpressionMemo1");
+  ExpressionMemo1->setAccessibleName("Expression");
   ExpressionMemo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   ExpressionMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // The dialog keeps its own history of the command; the memo's would run beside it.

@@ -160,6 +160,7 @@ QWidget* TModelDlg::CreateModelSheet() {
   ParamLongMemo->setObjectName("ParamLongMemo");
   SchemeMemo1 = new QTextEdit(sheet);
   SchemeMemo1->setObjectName("SchemeMemo1");
+  SchemeMemo1->setAccessibleName("Scheme");
   SchemeMemo1->hide();
   SchemeLongMemo = new TMemoLongstrings(SchemeMemo1, this);
   SchemeLongMemo->setObjectName("SchemeLongMemo");

@@ -18,6 +18,7 @@ TReorderDialog::TReorderDialog(TMainForm& mainForm) : QDialog(&mainForm), FMainF
   auto* label = new QLabel("Select state variables and move:", this);
   VarsList = new QListWidget(this);
   VarsList->setObjectName("VarsList");
+  VarsList->setAccessibleName("State variables");
   label->setBuddy(VarsList);
   UpBtn = new QPushButton("Up", this);
   UpBtn->setObjectName("UpBtn");

@@ -27,6 +27,7 @@ TSelectDialog::TSelectDialog(TMainForm& mainForm) : QDialog(&mainForm), FMainFor
   auto* label = new QLabel("Select component(s)", this);
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName("ListBox1");
+  ListBox1->setAccessibleName("Components");
   ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   label->setBuddy(ListBox1);
 
@@ -75,11 +76,14 @@ void TSelectDialog::hideEvent(QHideEvent* event) {
 void TSelectDialog::Refill() {
   ListBox1->clear();
   TTovalModel& model = FMainForm.TovalModel();
-  for (const auto& c : model.ComponentList()) {
+  // The hint checks its component, and a connector's check removes its duplicates wherever
+  // they are in the list, so the walk goes on after the component just listed.
+  for (int index = 0; index < model.Count();) {
+    TTovalComponent* c = model.Components(index);
     auto* item = new QListWidgetItem(QString::fromStdString(SelectEntryText(*c)), ListBox1);
-    item->setData(KeyRole, QVariant::fromValue<qulonglong>(model.UndoKey(c.get())));
-    // Fixed when listed, as the hint text also checks the component.
+    item->setData(KeyRole, QVariant::fromValue<qulonglong>(model.UndoKey(c)));
     item->setToolTip(QString::fromStdString(c->HintText()));
+    index = model.ListIndex(c) + 1;
   }
   UpdateButtons();
 }

@@ -16,6 +16,7 @@ TChangeTypeDlg::TChangeTypeDlg(QWidget* parent) : QDialog(parent) {
   auto* label = new QLabel("Change type of component to: ", this);
   TypesList = new QListWidget(this);
   TypesList->setObjectName("TypesList");
+  TypesList->setAccessibleName("Types");
   // In TComptype order, so that an item's index is its kind.
   TypesList->addItems({"State variable", "Auxiliary variable", "Parameter", "External variable",
                        "Connector", "Flow", "Train", "Cloud", "Permanent variable",

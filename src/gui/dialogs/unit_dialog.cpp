@@ -107,6 +107,10 @@ void TUnitDialog::CreateLists() {
   PowerList->setToolTip("The power of the unit (m3 is cubic meter)");
   UsedList = List(this, "UsedList", 150);
   UsedList->setMinimumWidth(110);
+  PrefixList->setAccessibleName("Prefix");
+  BasicList->setAccessibleName("Basic units");
+  PowerList->setAccessibleName("Power");
+  UsedList->setAccessibleName("Units used in the model");
   UsedList->setMaximumWidth(QWIDGETSIZE_MAX);
   UsedList->setToolTip("Select here the units that are used already");
 

@@ -1,0 +1,125 @@
+#include "gui/dialogs/styles_dlg.h"
+
+#include "gui/main_form.h"
+#include "gui/paint_box.h"
+#include "scheme/model.h"
+
+#include <QComboBox>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// Every kind with a style slot has a page. "Function" stays the ninth page, so the permanent
+// variable's page comes last.
+constexpr std::array<int, TStylesDialog::PageCount> PageSlots{0, 1, 2, 3, 4, 5, 6, 7, 9, 8};
+
+} // namespace
+
+TStylesDialog::TStylesDialog(TMainForm& mainForm) : QDialog(&mainForm), FMainForm(mainForm) {
+  setObjectName("StylesDialog");
+  setWindowTitle("Customize styles");
+  CreateControls();
+  aStyles = FMainForm.TovalModel().Styles();
+  LoadPage();
+  connect(PageControl, &QTabBar::currentChanged, this, [this](int page) { PageChange(page); });
+  connect(StyleCombo, &QComboBox::currentIndexChanged, this,
+          [this](int scheme) { StyleComboChange(scheme); });
+}
+
+int TStylesDialog::PageSlot(int page) {
+  return PageSlots.at(page);
+}
+
+int TStylesDialog::PageOfKind(TComptype kind) {
+  const int slot = StyleSlot(kind);
+  if (slot < 0)
+    return -1;
+  return static_cast<int>(std::find(PageSlots.begin(), PageSlots.end(), slot) - PageSlots.begin());
+}
+
+void TStylesDialog::ShowPage(int page) {
+  if (page >= 0 && page < PageCount)
+    PageControl->setCurrentIndex(page);
+}
+
+void TStylesDialog::SetPageOfKind(TComptype kind) {
+  ShowPage(PageOfKind(kind));
+}
+
+void TStylesDialog::showEvent(QShowEvent* event) {
+  currentStyle = std::max(0, FMainForm.StylesCombo->currentIndex());
+  {
+    // Showing picks the scheme; only the user's choice writes the working copy back.
+    const QSignalBlocker blocker(StyleCombo);
+    StyleCombo->setCurrentIndex(currentStyle);
+  }
+  aStyles = FMainForm.TovalModel().StyleSchemes(currentStyle);
+  FPage = PageControl->currentIndex();
+  LoadPage();
+  QDialog::showEvent(event);
+  move(FMainForm.frameGeometry().center() - QRect(QPoint(), frameSize()).center());
+}
+
+void TStylesDialog::PageChange(int page) {
+  StorePage();
+  FPage = page;
+  LoadPage();
+}
+
+void TStylesDialog::StyleComboChange(int scheme) {
+  if (scheme < 0)
+    return;
+  TTovalModel& model = FMainForm.TovalModel();
+  StorePage();
+  model.SetStyleSchemes(currentStyle, aStyles);
+  currentStyle = scheme;
+  aStyles = model.StyleSchemes(currentStyle);
+  LoadPage();
+}
+
+void TStylesDialog::ResetClick() {
+  // From scratch, as the schemes are first built: filling in over the working copy would keep
+  // fields the defaults do not name, such as a connector's second pen colour.
+  TComponentStyles defaults{};
+  FMainForm.TovalModel().SetDefaultStyles(defaults, currentStyle);
+  aStyles = defaults;
+  LoadPage();
+}
+
+void TStylesDialog::FontClick() {
+  QFontDialog dialog(FMainForm.ThePaintBox->font(), this);
+  dialog.setObjectName("FontDialog");
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  if (dialog.exec() == QDialog::Accepted)
+    ApplyFont(dialog.selectedFont());
+}
+
+void TStylesDialog::ApplyFont(const QFont& AFont) {
+  // The size stays with each surface: the zoom decides it.
+  for (QWidget* w : std::initializer_list<QWidget*>{FMainForm.ThePaintBox, FMainForm.SymbolEdit,
+                                                    FMainForm.TextEdit}) {
+    QFont f = w->font();
+    f.setFamilies({AFont.family()});
+    f.setWeight(AFont.weight());
+    f.setItalic(AFont.italic());
+    f.setUnderline(AFont.underline());
+    f.setStrikeOut(AFont.strikeOut());
+    w->setFont(f);
+  }
+  FMainForm.UpdatePaintBox(false);
+}
+
+void TStylesDialog::accept() {
+  TTovalModel& model = FMainForm.TovalModel();
+  StorePage();
+  model.SetStyleSchemes(currentStyle, aStyles);
+  // The window's list reacts to the user only, so this does not load the scheme a second time.
+  FMainForm.StylesCombo->setCurrentIndex(currentStyle);
+  model.SetStyles(aStyles);
+  QDialog::accept();
+}
