@@ -232,9 +232,9 @@ private slots:
     QCOMPARE(o.dlg.WidthEdit->value(), 120);
     o.dlg.ResetBtn->click();
     QCOMPARE(o.dlg.WidthEdit->value(), 50);
-    TComponentStyles defaults{};
-    SetDefaultStyles(defaults, 1);
-    QVERIFY(o.dlg.WorkingStyles() == defaults);
+    // The scheme exactly as a new model builds it.
+    TMainForm fresh;
+    QVERIFY(o.dlg.WorkingStyles() == fresh.TovalModel().StyleSchemes(1));
     o.dlg.CancelBtn->click();
     for (int n = 0; n < StyleSchemeCount; ++n)
       QVERIFY(std::equal(before.begin() + 10 * n, before.begin() + 10 * n + 10,

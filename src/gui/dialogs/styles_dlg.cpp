@@ -83,10 +83,11 @@ void TStylesDialog::StyleComboChange(int scheme) {
 }
 
 void TStylesDialog::ResetClick() {
-  // From scratch, as the schemes are first built: filling in over the working copy would keep
-  // fields the defaults do not name, such as a connector's second pen colour.
+  // Built as the schemes are first built, each scheme over the ones before it: filling in over
+  // the working copy would keep fields the defaults do not name, such as a second pen colour.
   TComponentStyles defaults{};
-  FMainForm.TovalModel().SetDefaultStyles(defaults, currentStyle);
+  for (int scheme = 0; scheme <= currentStyle; ++scheme)
+    FMainForm.TovalModel().SetDefaultStyles(defaults, scheme);
   aStyles = defaults;
   LoadPage();
 }
