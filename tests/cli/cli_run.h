@@ -21,6 +21,15 @@ inline TRun RunCommand(const std::vector<std::string>& args) {
   return {code, out.str(), err.str()};
 }
 
+// What a command printed, line by line.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
 inline std::string Example(const std::string& name) {
   return std::string(SKIZZA_EXAMPLES) + "/" + name;
 }

@@ -1,0 +1,110 @@
+// skizza-cli run: simulates a model file and writes its table of results as CSV.
+#include "cli/commands.h"
+#include "cli/model_args.h"
+#include "sim/simulation.h"
+
+#include <charconv>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <ostream>
+
+namespace {
+
+struct TRunArgs {
+  std::string Model, Out, Solver;
+  double TEnd = std::numeric_limits<double>::quiet_NaN();
+};
+
+int ParseRunArgs(const std::vector<std::string>& args, TRunArgs& parsed, std::ostream& err) {
+  const cli::TCliCommand* command = cli::FindCommand("run");
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "-o" || a == "--solver" || a == "--tend") {
+      if (i + 1 >= args.size())
+        return cli::UsageError(err, "missing value after " + a, command);
+      const std::string& value = args[++i];
+      if (a == "-o") {
+        parsed.Out = value;
+      } else if (a == "--solver") {
+        parsed.Solver = value;
+      } else {
+        const auto [end, ec] =
+            std::from_chars(value.data(), value.data() + value.size(), parsed.TEnd);
+        if (ec != std::errc() || end != value.data() + value.size())
+          return cli::UsageError(err, "--tend needs a number, not " + value, command);
+      }
+    } else if (parsed.Model.empty()) {
+      parsed.Model = a;
+    } else {
+      return cli::UsageError(err, "too many arguments", command);
+    }
+  }
+  if (parsed.Model.empty())
+    return cli::UsageError(err, "missing model file", command);
+  return cli::exOK;
+}
+
+// Shortest text that reads back as the same double.
+void WriteNumber(std::ostream& out, double value) {
+  char buffer[32];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.write(buffer, end - buffer);
+}
+
+void WriteTable(const TSimResult& result, std::ostream& out) {
+  out << 't';
+  for (const std::string& name : result.Names)
+    out << ',' << name;
+  out << '\n';
+  for (size_t row = 0; row < result.Times.size(); ++row) {
+    WriteNumber(out, result.Times[row]);
+    for (const std::vector<double>& column : result.Columns) {
+      out << ',';
+      WriteNumber(out, column[row]);
+    }
+    out << '\n';
+  }
+}
+
+int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  TRunArgs parsed;
+  if (const int code = ParseRunArgs(args, parsed, err); code != cli::exOK)
+    return code;
+  // loading changes the current folder
+  const std::string target = parsed.Out.empty() ? "" : cli::Absolute(parsed.Out);
+  const std::unique_ptr<TSimModel> model = TSimModel::FromFile(cli::Absolute(parsed.Model));
+  if (!model->CanRun()) {
+    err << "The model cannot run: " << model->Error() << '\n';
+    return cli::exFailed;
+  }
+  for (const std::string& line : model->SkippedCommands())
+    err << "Skipped command: " << line << '\n';
+  TSimOptions options;
+  options.Solver = parsed.Solver;
+  options.TEnd = parsed.TEnd;
+  const TSimResult result = model->Run(options);
+  if (!result.SolverNote.empty())
+    err << result.SolverNote << '\n';
+  if (!result.OK) {
+    err << result.Message << '\n';
+    return cli::exFailed;
+  }
+  if (target.empty()) {
+    WriteTable(result, out);
+    return cli::exOK;
+  }
+  std::ofstream file(target, std::ios::binary);
+  WriteTable(result, file);
+  file.close();
+  if (!file) {
+    err << "Cannot write " << target << '\n';
+    return cli::exFailed;
+  }
+  return cli::exOK;
+}
+
+const cli::TCommandRegistrar Run({"run", "MODEL [-o OUT.csv] [--solver NAME] [--tend T]",
+                                  "simulates the model and writes its results as CSV", RunRun});
+
+} // namespace

@@ -1,0 +1,13 @@
+#pragma once
+// How a run stops early: thrown from deep inside a solver, caught once by the run.
+#include "sim/simulation.h"
+
+#include <string>
+
+struct ESimStop {
+  TSimStatus Status;
+  std::string Message;
+};
+
+// A number as it reads back to the same double.
+std::string SimNumber(double value);

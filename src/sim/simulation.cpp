@@ -1,0 +1,383 @@
+#include "sim/simulation.h"
+
+#include "modelfile/document.h"
+#include "modelfile/model_file.h"
+#include "sim/ode_solvers.h"
+#include "sim/sim_plan.h"
+#include "sim/sim_stop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace {
+
+// The solvers that run as themselves, and the method of each.
+struct TSolverDef {
+  const char* Name;
+  TOdeMethod Method;
+};
+constexpr TSolverDef OwnSolvers[] = {
+    {"euler", omEuler},          {"heun", omHeun},           {"rk4", omRK4},
+    {"back_euler", omBackEuler}, {"ode45", omDormandPrince}, {"ode23", omBogackiShampine},
+    {"ode23s", omRosenbrock},
+};
+
+// The toolbox's other solvers and the nearest of ours: high-order explicit ones run as ode45,
+// the stiff and implicit ones as ode23s.
+constexpr std::pair<const char*, const char*> StandIns[] = {
+    {"ode113", "ode45"},  {"ode78", "ode45"},   {"ode87", "ode45"},   {"bv78", "ode45"},
+    {"ode15s", "ode23s"}, {"ode15i", "ode23s"}, {"ode23t", "ode23s"}, {"ode23tb", "ode23s"},
+};
+
+// Implicit methods factor a dense matrix of the state variables' size.
+constexpr int MaxImplicitStates = 2000;
+
+TOdeMethod MethodOf(const std::string& solver) {
+  for (const TSolverDef& d : OwnSolvers)
+    if (solver == d.Name)
+      return d.Method;
+  return omDormandPrince;
+}
+
+// Runs the plan for one solver: counts steps, reports progress, checks cancellation and collects
+// the output rows.
+class TRunSystem : public TOdeSystem {
+public:
+  TRunSystem(TSimPlan& plan, const TSimOptions& options, TSimResult& result, double t0, double t1,
+             bool everyStep)
+      : FPlan(plan), FOptions(options), FResult(result), FT0(t0), FT1(t1), FEveryStep(everyStep),
+        FScratch(plan.StateCount()) {
+    FResult.Columns.assign(FResult.Names.size(), {});
+  }
+
+  int Size() const override { return FPlan.StateCount(); }
+  void Derivs(double t, const double* y, double* dy) override { FPlan.Derivs(t, y, dy); }
+
+  void BeforeStep(double t, const double* y) override {
+    if (FPlan.HasPermanents()) {
+      // the values their equations give at the step's start are the ones they move on to
+      FPlan.Derivs(t, y, FScratch.data());
+      FPlan.CapturePermanents();
+    }
+    if (++FResult.Steps > FOptions.MaxSteps)
+      throw ESimStop{ssStepLimit, "The run stopped at t = " + SimNumber(t) + " after " +
+                                      std::to_string(FOptions.MaxSteps) +
+                                      " steps, the most a run may take"};
+    if (FOptions.Cancel && FOptions.Cancel->load(std::memory_order_relaxed))
+      Cancelled(t);
+    if (FOptions.Progress && t >= FNextReport) {
+      if (!FOptions.Progress((t - FT0) / (FT1 - FT0)))
+        Cancelled(t);
+      FNextReport = t + (FT1 - FT0) / 100;
+    }
+  }
+
+  void Output(double t, const double* y) override {
+    if (FEveryStep && ++FSkipped < FStride) {
+      FPendingT = t;
+      FPending.assign(y, y + Size());
+      return;
+    }
+    FSkipped = 0;
+    FPending.clear();
+    Record(t, y);
+    if (FEveryStep && static_cast<std::int64_t>(FResult.Times.size()) >= MaxSimRows)
+      Halve();
+  }
+
+  bool StepDone(double t, const double* y) override {
+    for (int i = 0; i < Size(); ++i)
+      if (!std::isfinite(y[i]))
+        FPlan.Derivs(t, y, FScratch.data()); // names the variable that overflowed
+    return FPlan.MovePermanents();
+  }
+
+  // The last state when thinning left it out.
+  void Finish() {
+    if (!FPending.empty())
+      Record(FPendingT, FPending.data());
+    if (FOptions.Progress)
+      FOptions.Progress(1.0);
+  }
+
+  // Difference equations: the next values from the current ones, one time unit a step.
+  void RunDiscrete(std::vector<double> y, const std::vector<double>& outTimes) {
+    std::vector<double> next(y.size());
+    double t = FT0;
+    Output(t, y.data());
+    size_t out = 0;
+    const std::int64_t steps = static_cast<std::int64_t>(std::floor(FT1 - FT0 + 1e-9));
+    for (std::int64_t k = 1; k <= steps; ++k) {
+      BeforeStep(t, y.data());
+      FPlan.Derivs(t, y.data(), next.data());
+      y.swap(next);
+      t = FT0 + static_cast<double>(k);
+      StepDone(t, y.data());
+      // an output time shows the last step at or before it
+      if (outTimes.empty()) {
+        Output(t, y.data());
+      } else {
+        for (; out < outTimes.size() && outTimes[out] < t + 1 - 1e-9 &&
+               (outTimes[out] >= t - 1e-9 || k == steps);
+             ++out)
+          Output(outTimes[out], y.data());
+      }
+    }
+  }
+
+private:
+  [[noreturn]] void Cancelled(double t) {
+    throw ESimStop{ssCancelled, "The run was cancelled at t = " + SimNumber(t)};
+  }
+
+  void Record(double t, const double* y) {
+    FPlan.Derivs(t, y, FScratch.data());
+    FResult.Times.push_back(t);
+    for (size_t i = 0; i < FResult.Columns.size(); ++i)
+      FResult.Columns[i].push_back(FPlan.OutputValue(static_cast<int>(i), y));
+  }
+
+  // Keeps every other row and from now on every other step.
+  void Halve() {
+    const auto keepEven = [](std::vector<double>& v) {
+      size_t w = 0;
+      for (size_t r = 0; r < v.size(); r += 2)
+        v[w++] = v[r];
+      v.resize(w);
+    };
+    keepEven(FResult.Times);
+    for (std::vector<double>& column : FResult.Columns)
+      keepEven(column);
+    FStride *= 2;
+  }
+
+  TSimPlan& FPlan;
+  const TSimOptions& FOptions;
+  TSimResult& FResult;
+  double FT0, FT1;
+  bool FEveryStep;
+  std::vector<double> FScratch;
+  double FNextReport = -std::numeric_limits<double>::infinity();
+  std::int64_t FStride = 1, FSkipped = 0;
+  double FPendingT = 0;
+  std::vector<double> FPending;
+};
+
+std::string ObservedName(const std::string& item) {
+  if (!item.starts_with("observed(") || item.size() < 13)
+    return {};
+  const std::string inner = item.substr(9, item.size() - 10);
+  if (inner.size() < 2 || (inner.front() != '\'' && inner.front() != '"') ||
+      inner.back() != inner.front())
+    return {};
+  return inner.substr(1, inner.size() - 2);
+}
+
+} // namespace
+
+int TSimResult::IndexOf(const std::string& name) const {
+  const auto found = std::find(Names.begin(), Names.end(), name);
+  return found == Names.end() ? -1 : static_cast<int>(found - Names.begin());
+}
+
+const std::vector<double>* TSimResult::Column(const std::string& name) const {
+  const int i = IndexOf(name);
+  return i < 0 || i >= static_cast<int>(Columns.size()) ? nullptr : &Columns[i];
+}
+
+TSimModel::TSimModel(const TSimTexts& texts) : FPlan(std::make_unique<TSimPlan>(texts)) {}
+
+TSimModel::~TSimModel() = default;
+
+std::unique_ptr<TSimModel> TSimModel::FromFile(const std::string& fileName) {
+  TModelDocument doc;
+  std::string problem;
+  TModelFileHooks hooks;
+  hooks.ShowMessage = [&](const std::string& message) { problem = message; };
+  try {
+    LoadInifile(doc, fileName, hooks);
+  } catch (const std::exception& e) {
+    problem = e.what();
+  }
+  auto model = problem.empty() ? FromDocument(doc) : std::make_unique<TSimModel>(TSimTexts{});
+  if (!problem.empty())
+    model->FPlan->Error = problem;
+  return model;
+}
+
+std::unique_ptr<TSimModel> TSimModel::FromDocument(const TModelDocument& doc) {
+  return std::make_unique<TSimModel>(
+      TSimTexts{doc.ModelLines, doc.CommandLines, &doc.TotalDataGrid, doc.ThePath});
+}
+
+bool TSimModel::CanRun() const {
+  return FPlan->Error.empty();
+}
+const std::string& TSimModel::Error() const {
+  return FPlan->Error;
+}
+bool TSimModel::IsDiscrete() const {
+  return FPlan->Discrete;
+}
+const TSimSettings& TSimModel::Settings() const {
+  return FPlan->Settings;
+}
+const std::vector<TSimVariable>& TSimModel::Variables() const {
+  return FPlan->Variables;
+}
+const std::vector<TSimParameter>& TSimModel::Parameters() const {
+  return FPlan->Parameters;
+}
+const std::vector<TSimGroup>& TSimModel::Groups() const {
+  return FPlan->Groups;
+}
+const std::vector<TSimPlot>& TSimModel::Plots() const {
+  return FPlan->Plots;
+}
+const std::vector<TSimAxis>& TSimModel::Axes() const {
+  return FPlan->Axes;
+}
+const std::vector<std::string>& TSimModel::SkippedCommands() const {
+  return FPlan->Skipped;
+}
+
+int TSimModel::IndexOfParameter(const std::string& name) const {
+  const auto& p = FPlan->Parameters;
+  const auto found =
+      std::find_if(p.begin(), p.end(), [&](const TSimParameter& x) { return x.Name == name; });
+  return found == p.end() ? -1 : static_cast<int>(found - p.begin());
+}
+
+bool TSimModel::SetParameter(const std::string& name, double value) {
+  return SetParameter(IndexOfParameter(name), value);
+}
+
+bool TSimModel::SetParameter(int index, double value) {
+  if (!CanRun() || index < 0 || index >= static_cast<int>(FPlan->Parameters.size()))
+    return false;
+  FPlan->SetParameterValue(index, value);
+  return true;
+}
+
+std::string TSimModel::SolverFor(const std::string& name, bool discrete) {
+  std::string base = name.starts_with("c.") ? name.substr(2) : name;
+  if (base == "differ")
+    return discrete ? "differ" : "ode45";
+  if (discrete)
+    return "differ";
+  for (const TSolverDef& d : OwnSolvers)
+    if (base == d.Name)
+      return base;
+  for (const auto& [other, ours] : StandIns)
+    if (base == other)
+      return ours;
+  return {};
+}
+
+TSimResult TSimModel::Run(const TSimOptions& options) {
+  TSimPlan& plan = *FPlan;
+  TSimResult result;
+  result.Plots = plan.Plots;
+  result.Axes = plan.Axes;
+  for (const TSimPlot& plot : plan.Plots)
+    for (const std::string& item : plot.Items) {
+      const std::string name = ObservedName(item);
+      const auto known = [&](const TSimSeries& s) { return s.Name == name; };
+      if (name.empty() || std::any_of(result.Observed.begin(), result.Observed.end(), known))
+        continue;
+      if (const auto found = std::find_if(plan.Data.begin(), plan.Data.end(), known);
+          found != plan.Data.end())
+        result.Observed.push_back(*found);
+    }
+  if (!CanRun()) {
+    result.Message = plan.Error;
+    return result;
+  }
+  for (const TSimVariable& v : plan.Variables) {
+    result.Names.push_back(v.Name);
+    result.Kinds.push_back(v.Kind);
+  }
+
+  const std::string asked = options.Solver.empty() ? plan.Settings.Solver : options.Solver;
+  std::string solver = SolverFor(asked, plan.Discrete);
+  if (solver.empty()) {
+    solver = plan.Discrete ? "differ" : "ode45";
+    result.SolverNote = "The solver " + asked + " is unknown here; the model ran with " + solver;
+  } else if (solver != asked) {
+    result.SolverNote =
+        "The solver " + asked + " is not available here; the model ran with " + solver;
+  }
+  result.Solver = solver;
+
+  TOdeSpan span;
+  span.T0 = plan.Settings.Start;
+  span.T1 = std::isnan(options.TEnd) ? plan.Settings.End : options.TEnd;
+  span.RelTol = plan.Settings.HasTolerances ? plan.Settings.RelTol : 1e-3;
+  span.AbsTol = plan.Settings.HasTolerances ? plan.Settings.AbsTol : 1e-6;
+  span.StepSize = plan.Settings.HasStepSize ? plan.Settings.StepSize : 0.1;
+  if (options.RelTol > 0)
+    span.RelTol = options.RelTol;
+  if (options.AbsTol > 0)
+    span.AbsTol = options.AbsTol;
+  if (options.StepSize > 0)
+    span.StepSize = options.StepSize;
+  result.Status = ssFailed;
+  if (!(span.T1 > span.T0) || !std::isfinite(span.T1) || !std::isfinite(span.T0)) {
+    result.Message = "The end time (" + SimNumber(span.T1) + ") must lie after the start time (" +
+                     SimNumber(span.T0) + ")";
+    return result;
+  }
+  const int nout = plan.Settings.OutputSteps;
+  for (int k = 1; k <= nout; ++k)
+    span.OutTimes.push_back(k == nout ? span.T1 : span.T0 + (span.T1 - span.T0) * k / nout);
+
+  const TOdeMethod method = MethodOf(solver);
+  const bool fixed = solver != "differ" && IsFixedStep(method);
+  const double needed = solver == "differ" ? std::floor(span.T1 - span.T0)
+                        : fixed            ? (span.T1 - span.T0) / span.StepSize
+                                           : 0;
+  if (needed > static_cast<double>(options.MaxSteps)) {
+    result.Status = ssStepLimit;
+    result.Message = "The run needs " + SimNumber(std::ceil(needed)) + " steps, more than the " +
+                     std::to_string(options.MaxSteps) +
+                     " a run may take; use a larger step size or a shorter time";
+    return result;
+  }
+  if ((method == omBackEuler || method == omRosenbrock) && solver != "differ" &&
+      plan.StateCount() > MaxImplicitStates) {
+    result.Status = ssCannotRun;
+    result.Message = solver + " handles at most " + std::to_string(MaxImplicitStates) +
+                     " state variables; this model has " + std::to_string(plan.StateCount());
+    return result;
+  }
+
+  TRunSystem runner(plan, options, result, span.T0, span.T1, nout == 0);
+  try {
+    std::vector<double> y;
+    plan.InitialValues(y);
+    if (solver == "differ")
+      runner.RunDiscrete(std::move(y), span.OutTimes);
+    else
+      Integrate(method, runner, span, std::move(y));
+    runner.Finish();
+    result.OK = true;
+    result.Status = ssOK;
+  } catch (const ESimStop& stop) {
+    result.Status = stop.Status;
+    result.Message = stop.Message;
+    const bool explicitFixed = fixed && method != omBackEuler;
+    const bool unbounded = stop.Message.find("overflow") != std::string::npos ||
+                           stop.Message.find("without bound") != std::string::npos;
+    if (stop.Status == ssFailed && explicitFixed && unbounded)
+      result.Message += ". With " + solver + " and a step of " + SimNumber(span.StepSize) +
+                        " the solution grows without bound, as it does for a stiff model: try a "
+                        "smaller step or the stiff solver ode23s";
+  } catch (const std::bad_alloc&) {
+    result.Message = "The run needs more memory than there is";
+  }
+  // a row cut short by the failure is left out
+  for (std::vector<double>& column : result.Columns)
+    column.resize(std::min(column.size(), result.Times.size()));
+  return result;
+}

@@ -1,0 +1,172 @@
+#pragma once
+// Running a compiled model inside skizza: the model file's equations and commands become an
+// evaluation plan once, and each run integrates it with one of the toolbox's solvers.
+//
+// A TSimModel is built once from the texts (compiling every expression and binding every name
+// to its slot); changing a parameter and running again compiles nothing, which is what the
+// parameter sliders rely on. A model that cannot run still builds: CanRun() is false and every
+// run reports the reason. Nothing here throws on a bad model or a failing run.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TModelDocument;
+class TTextGrid;
+
+// Runs needing more steps than this stop with a clear message instead of running for hours.
+constexpr std::int64_t MaxSimSteps = 100'000'000;
+// Without a number of output steps every step is a row, but never more rows than this.
+constexpr std::int64_t MaxSimRows = 1'000'000;
+
+enum TSimVarKind { svState, svAuxiliary, svPermanent, svExternal };
+
+struct TSimVariable {
+  std::string Name;
+  TSimVarKind Kind = svAuxiliary;
+  std::string Equation; // the right-hand side as written
+};
+
+struct TSimParameter {
+  std::string Name;
+  double Value = 0;
+  std::string Group; // from "par -group", empty when in none
+  std::string Description;
+  std::string Unit;
+};
+
+// The "simtime" and "solver" commands, with the defaults that apply without them.
+struct TSimSettings {
+  double Start = 0;
+  double End = 1000;
+  int OutputSteps = 0; // 0: every step is an output time
+  std::string Solver;  // as written (empty without a solver line)
+  double RelTol = 1e-3;
+  double AbsTol = 1e-6;
+  double StepSize = 0.1;
+  bool HasTolerances = false;
+  bool HasStepSize = false;
+};
+
+// One time plot ("out -N list" and "out -time -N x").
+struct TSimPlot {
+  int Number = 1;
+  std::vector<std::string> Items; // names, or "observed('N')"
+  std::string X = "t";
+};
+
+// One phase-plane axis ("ax x|y|z NAME [min max]").
+struct TSimAxis {
+  char Axis = 'x';
+  std::string Name;
+  double Min = 0;
+  double Max = 10;
+  bool HasRange = false;
+};
+
+// A parameter group of the slider panel ("par -group 'name' a b c").
+struct TSimGroup {
+  std::string Name;
+  std::vector<std::string> Parameters;
+};
+
+// An observed series: the data column of that name with its times, blanks and "nan" left out.
+struct TSimSeries {
+  std::string Name;
+  std::vector<double> Times;
+  std::vector<double> Values;
+};
+
+enum TSimStatus { ssOK, ssCannotRun, ssFailed, ssCancelled, ssStepLimit };
+
+struct TSimOptions {
+  std::string Solver;                                     // empty: the model's
+  double TEnd = std::numeric_limits<double>::quiet_NaN(); // NaN: the model's end time
+  // Overrides of the model's solver settings; NaN keeps the model's (or the solver's default).
+  double RelTol = std::numeric_limits<double>::quiet_NaN();
+  double AbsTol = std::numeric_limits<double>::quiet_NaN();
+  double StepSize = std::numeric_limits<double>::quiet_NaN();
+  // Set from any thread to stop the run; checked every step.
+  const std::atomic<bool>* Cancel = nullptr;
+  // Fraction of the time span done, from 0 to 1; called at most about a hundred times a run.
+  // Returning false cancels as well.
+  std::function<bool(double fraction)> Progress;
+  std::int64_t MaxSteps = MaxSimSteps;
+};
+
+struct TSimResult {
+  bool OK = false;
+  TSimStatus Status = ssCannotRun;
+  std::string Message; // why the run failed or stopped; empty when OK
+
+  std::string Solver;     // the solver that ran
+  std::string SolverNote; // says which solver stood in for the one asked for; empty otherwise
+
+  std::vector<std::string> Names; // state variables, then the defined variables, then externals
+  std::vector<TSimVarKind> Kinds;
+  std::vector<double> Times;
+  std::vector<std::vector<double>> Columns; // Columns[i][k]: Names[i] at Times[k]
+  std::int64_t Steps = 0;                   // solver steps taken (accepted and rejected)
+
+  std::vector<TSimPlot> Plots;
+  std::vector<TSimAxis> Axes;
+  std::vector<TSimSeries> Observed; // every series an "out" list asks for with observed('N')
+
+  // Index of the name in Names, or -1; the column of the name, or null.
+  int IndexOf(const std::string& name) const;
+  const std::vector<double>* Column(const std::string& name) const;
+};
+
+// The texts a model is read from: the model file's equations and command lines, the observed
+// data table (row 0: "t" and the names), and the model folder for "loaddata 'file'".
+struct TSimTexts {
+  std::vector<std::string> ModelLines;
+  std::vector<std::string> CommandLines;
+  const TTextGrid* Data = nullptr;
+  std::string Folder;
+};
+
+class TSimPlan;
+
+class TSimModel {
+public:
+  explicit TSimModel(const TSimTexts& texts);
+  ~TSimModel();
+  TSimModel(const TSimModel&) = delete;
+  TSimModel& operator=(const TSimModel&) = delete;
+
+  // Reads the model file (its equations, commands and observed data).
+  static std::unique_ptr<TSimModel> FromFile(const std::string& fileName);
+  // Takes the document's current texts; compile the document first for a fresh scheme.
+  static std::unique_ptr<TSimModel> FromDocument(const TModelDocument& doc);
+
+  bool CanRun() const;
+  const std::string& Error() const; // why it cannot run
+
+  bool IsDiscrete() const;
+  const TSimSettings& Settings() const;
+  // State variables, defined variables and externals, in the order of a result's names.
+  const std::vector<TSimVariable>& Variables() const;
+  const std::vector<TSimParameter>& Parameters() const;
+  const std::vector<TSimGroup>& Groups() const;
+  const std::vector<TSimPlot>& Plots() const;
+  const std::vector<TSimAxis>& Axes() const;
+  const std::vector<std::string>& SkippedCommands() const; // command lines not understood
+
+  int IndexOfParameter(const std::string& name) const; // -1 when there is none
+  // Changes a parameter for the next runs; false for an unknown name or index.
+  bool SetParameter(const std::string& name, double value);
+  bool SetParameter(int index, double value);
+
+  // The solver a name runs with ("ode113" runs as "ode45"), empty for an unknown name.
+  static std::string SolverFor(const std::string& name, bool discrete);
+
+  // Runs the model; one run at a time per model.
+  TSimResult Run(const TSimOptions& options = {});
+
+private:
+  std::unique_ptr<TSimPlan> FPlan;
+};

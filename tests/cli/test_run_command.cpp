@@ -1,0 +1,122 @@
+// skizza-cli run: the CSV table of a simulation, its options and its failures.
+#include "cli_run.h"
+#include "modelfile/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+std::vector<double> Numbers(const std::string& row) {
+  std::vector<double> values;
+  std::istringstream in(row);
+  for (std::string cell; std::getline(in, cell, ',');) {
+    double v = 0;
+    const auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), v);
+    EXPECT_TRUE(ec == std::errc() && end == cell.data() + cell.size()) << cell;
+    values.push_back(v);
+  }
+  return values;
+}
+
+TEST(RunCommand, EveryScalarExampleRuns) {
+  struct TCase {
+    const char* File;
+    const char* Header;
+    size_t Rows;
+  };
+  for (const TCase c : {TCase{"logistic.ini", "t,N", 101}, TCase{"observed.ini", "t,C", 101},
+                        TCase{"predator_prey.ini", "t,Prey,Pred,predation", 501},
+                        TCase{"boxcar.ini", "t,J,A,mature", 41}}) {
+    const TRun r = RunCommand({"run", Example(c.File)});
+    EXPECT_EQ(r.Code, cli::exOK) << c.File << ": " << r.Err;
+    EXPECT_EQ(r.Err, "") << c.File;
+    const std::vector<std::string> lines = Lines(r.Out);
+    ASSERT_EQ(lines.size(), c.Rows + 1) << c.File;
+    EXPECT_EQ(lines[0], c.Header) << c.File;
+  }
+}
+
+TEST(RunCommand, AVectorExampleGivesOneClearMessage) {
+  const TRun r = RunCommand({"run", Example("matrix.ini")});
+  EXPECT_EQ(r.Code, cli::exFailed);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(Lines(r.Err).size(), 1u);
+  EXPECT_NE(r.Err.find("vector or matrix"), std::string::npos) << r.Err;
+}
+
+TEST(RunCommand, TheTableHoldsFullPrecisionNumbers) {
+  const TRun r = RunCommand({"run", Example("logistic.ini")});
+  const std::vector<std::string> lines = Lines(r.Out);
+  ASSERT_GT(lines.size(), 2u);
+  // simtime 0 30 100: t = 0.3 k, and N follows the closed form within the file's tolerance
+  for (size_t k = 1; k < lines.size(); ++k) {
+    const std::vector<double> row = Numbers(lines[k]);
+    ASSERT_EQ(row.size(), 2u);
+    const double t = row[0];
+    EXPECT_EQ(t, k == 101 ? 30.0 : 30.0 * static_cast<double>(k - 1) / 100);
+    EXPECT_NEAR(row[1], 100 / (1 + 9 * std::exp(-0.5 * t)), 1e-3);
+  }
+  // shortest form: no padding digits
+  EXPECT_EQ(lines[1].substr(0, 2), "0,");
+  EXPECT_EQ(lines[2].substr(0, 4), "0.3,");
+}
+
+TEST(RunCommand, WritesTheTableToAFile) {
+  TTempFolder folder;
+  const std::string out = (folder.Path / "boxcar.csv").string();
+  const TRun r = RunCommand({"run", Example("boxcar.ini"), "-o", out});
+  ASSERT_EQ(r.Code, cli::exOK) << r.Err;
+  EXPECT_EQ(r.Out, "");
+  const std::vector<std::string> lines = Lines(ReadFile(out));
+  ASSERT_EQ(lines.size(), 42u);
+  // J(t+1) = f*A(t) +J(t) -mature, A(t+1) = mature +A(t) -s*A(t), mature = g*J
+  double J = 100, A = 20;
+  for (size_t k = 1; k < lines.size(); ++k) {
+    const std::vector<double> row = Numbers(lines[k]);
+    EXPECT_DOUBLE_EQ(row[1], J);
+    EXPECT_DOUBLE_EQ(row[2], A);
+    const double mature = 0.3 * J;
+    const double nextJ = 1.5 * A + J - mature;
+    A = mature + A - 0.2 * A;
+    J = nextJ;
+  }
+}
+
+TEST(RunCommand, SolverAndEndTimeOptions) {
+  const TRun r =
+      RunCommand({"run", Example("predator_prey.ini"), "--solver", "ode113", "--tend", "5"});
+  ASSERT_EQ(r.Code, cli::exOK) << r.Err;
+  EXPECT_NE(r.Err.find("ode113"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("ode45"), std::string::npos) << r.Err;
+  const std::vector<std::string> lines = Lines(r.Out);
+  EXPECT_EQ(Numbers(lines.back())[0], 5);
+
+  const TRun rk4 = RunCommand({"run", Example("logistic.ini"), "--solver", "rk4"});
+  ASSERT_EQ(rk4.Code, cli::exOK) << rk4.Err;
+  EXPECT_EQ(rk4.Err, "");
+}
+
+TEST(RunCommand, FailuresAndUsage) {
+  struct TCase {
+    std::vector<std::string> Args;
+    int Code;
+    const char* Message;
+  };
+  for (const TCase& c :
+       {TCase{{"run"}, cli::exUsage, "missing model file"},
+        TCase{{"run", Example("logistic.ini"), "--tend"}, cli::exUsage, "missing value"},
+        TCase{{"run", Example("logistic.ini"), "--tend", "soon"}, cli::exUsage, "number"},
+        TCase{{"run", Example("logistic.ini"), "extra"}, cli::exUsage, "too many"},
+        TCase{{"run", Example("nothing.ini")}, cli::exFailed, "does not exist"},
+        TCase{{"run", Example("logistic.ini"), "--tend", "-1"}, cli::exFailed, "end time"}}) {
+    const TRun r = RunCommand(c.Args);
+    EXPECT_EQ(r.Code, c.Code) << c.Message;
+    EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+  }
+}
+
+} // namespace
