@@ -46,6 +46,7 @@ private:
   TExpressionRec* Build(int Lo, int Hi, int Nesting, int& Depth);
   TExpressionRec* BuildLeaf(TExprWord* AWord);
   int BuildArguments(TExpressionRec* ARec, int AOpen, int Hi, int Nesting, int& Depth);
+  int SkipPrefixOpers(int p, int Hi) const;
   // Step 5: every function and operator has its operands.
   void CheckOperands(const TExpressionRec* ARec, const TExpressionRec* ARoot) const;
   // Step 6: constant sub-trees become constants.

@@ -24,8 +24,9 @@ const double QuietNaN = std::bit_cast<double>(std::uint64_t{0xFFF8000000000000})
 // The vocabulary in the order of registration; the brackets and the separator come first.
 const TWordDef Vocabulary[] = {
     {"isnan", wkBooleanFunction, 1, 0, FuncIsNaN, "Is Not a Number (has error)?"},
-    {"-@", wkOper, 1, 10, FuncNegate, ""},
-    {"+@", wkOper, 1, 10, FuncIdentity, ""},
+    // Signs bind more loosely than powers, as in MATLAB: -x^2 is -(x^2).
+    {"-@", wkOper, 1, 25, FuncNegate, ""},
+    {"+@", wkOper, 1, 25, FuncIdentity, ""},
     {"^@", wkOper, 2, 20, FuncIntPower, ""},
     {"^", wkOper, 2, 20, FuncPower, ""},
     {".^", wkOper, 2, 20, FuncPower, ""},

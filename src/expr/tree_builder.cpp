@@ -54,6 +54,14 @@ int TExprCompiler::BuildArguments(TExpressionRec* ARec, int AOpen, int Hi, int N
   return close;
 }
 
+// A sign or "not" that opens an operand belongs to it however loosely it binds, so 2^-x is
+// 2^(-x) while -x^2 is -(x^2).
+int TExprCompiler::SkipPrefixOpers(int p, int Hi) const {
+  while (p < Hi && FTokens[p]->IsOper() && FTokens[p]->NFunctionArg() == 1)
+    ++p;
+  return p;
+}
+
 // Build: links of operators and functions from left to right; each link takes the previous
 // one as its left operand and, as right operand, everything up to the next operator that
 // binds as loosely or looser.
@@ -99,13 +107,13 @@ TExpressionRec* TExprCompiler::Build(int Lo, int Hi, int Nesting, int& Depth) {
       slot = rec->NArgs;
     }
     int stop = Hi;
-    for (int p = a + 1; p < Hi;) {
+    for (int p = SkipPrefixOpers(a + 1, Hi); p < Hi;) {
       int q = FTokens.NextOper(p, Hi);
       if (q == Hi || FTokens[q]->OperPrec() >= w->OperPrec()) {
         stop = q;
         break;
       }
-      p = q + 1;
+      p = SkipPrefixOpers(q + 1, Hi);
     }
     if (stop > a + 1) {
       if (slot >= MaxArg)

@@ -77,8 +77,15 @@ const TValueCase ValueCases[] = {
     {"4^0.5", 2},
     {"0^0.5", 0},
     {"2^3^2", 64},
-    {"-2^2", 4},
-    {"-x^2", 9},
+    // signs bind more loosely than powers and more tightly than products, as in MATLAB
+    {"-2^2", -4},
+    {"-x^2", -9},
+    {"-x^-1*3", -1},
+    {"2*-x^2", -18},
+    {"2^-x^2", 0.015625},
+    {"-x*2", -6},
+    {"-x+1", -2},
+    {"1 - -x^2", 10},
     // whole exponents beyond 32 bits keep their full size
     {"0.5^4294967295", 0},
     {"1^4294967296", 1},

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         TVocabularyCase{"NAN", 0, 0, false, vtDouble, false,
                         "Not a number, mathematical error in result"},
         TVocabularyCase{"t", 0, 0, false, vtDouble, false, "time in differential equation"},
-        TVocabularyCase{"-@", 1, 10, true, vtDouble, false, ""},
+        TVocabularyCase{"-@", 1, 25, true, vtDouble, false, ""},
         TVocabularyCase{"^@", 2, 20, true, vtDouble, false, ""},
         TVocabularyCase{".*", 2, 30, true, vtDouble, false, ""},
         TVocabularyCase{"-", 2, 40, true, vtDouble, false, ""},
