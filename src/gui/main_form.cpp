@@ -14,6 +14,7 @@
 #include "gui/help_window.h"
 #include "gui/memo_longstrings.h"
 #include "gui/paint_box.h"
+#include "gui/results_window.h"
 #include "gui/tool_buttons.h"
 #include "modelfile/compile.h"
 #include "modelfile/document.h"
@@ -101,6 +102,10 @@ void TMainForm::CreateDialogs() {
   FMatrixDialog = new TMatrixDialog(*this);
   connect(FErrorDlg, &TErrorDlg::MatrixBtnClicked, this, [this] { ErrorMatrixClick(); });
   FErrorDlg->OnNoError = [this](TOKaction action) {
+    if (std::exchange(FSimulateAfterCheck, false)) {
+      SimulateChecked();
+      return;
+    }
     FModelDlg->ShowModel();
     if (action == TOKaction::RunDirect)
       FModelDlg->RunBtnClick();
@@ -118,6 +123,8 @@ TMainForm::~TMainForm() {
   ZoomCombo->lineEdit()->disconnect(this);
   ZoomCombo->disconnect(this);
   delete FHelpWindow;
+  // Its run may still read the document's data; it stops before the document goes.
+  delete FResultsWindow;
   // The dialogs refer to the model, so they go first.
   delete FMatrixDialog;
   delete FSelectDlg;
@@ -211,7 +218,19 @@ void TMainForm::CreateToolBar() {
   RunBtn->setText("Run");
   RunBtn->setFixedSize(40, 37);
   ToolBar1->addWidget(RunBtn);
-  connect(RunBtn, &QToolButton::clicked, this, [this] { RunCheck(TOKaction::OpenDialog); });
+  connect(RunBtn, &QToolButton::clicked, this, [this] {
+    FSimulateAfterCheck = false;
+    RunCheck(TOKaction::OpenDialog);
+  });
+  SimulateBtn = new QToolButton(ToolBar1);
+  SimulateBtn->setObjectName("SimulateBtn");
+  SimulateBtn->setToolTip("Simulate");
+  SimulateBtn->setAccessibleName("Simulate");
+  SimulateBtn->setIcon(SimulateIcon());
+  SimulateBtn->setIconSize(QSize(31, 31));
+  SimulateBtn->setFixedSize(40, 37);
+  ToolBar1->addWidget(SimulateBtn);
+  connect(SimulateBtn, &QToolButton::clicked, this, [this] { Simulate1Click(); });
 
   StylesCombo = new QComboBox(ToolBar1);
   StylesCombo->setObjectName("StylesCombo");

@@ -39,6 +39,7 @@ class TMemoLongstrings;
 struct TModelFileHooks;
 class TModelDocument;
 class TPaintBox;
+class TResultsWindow;
 class TTovalComponent;
 class TTovalModel;
 class TZoomCanvas;
@@ -117,6 +118,13 @@ public:
   void Styleofcomponents1Click();
   TStylesDialog& StylesDialog() const { return *FStylesDlg; }
   TSelectDialog& SelectDialog() const { return *FSelectDlg; }
+  // "&Simulate": checks the scheme as "&Check model" does, compiles it and runs it in the
+  // results window.
+  void Simulate1Click();
+  // Null until the first run.
+  TResultsWindow* ResultsWindow() const { return FResultsWindow; }
+  // "Write to model": the sliders' values become the parameters' expressions, undoable as one.
+  void WriteParametersToModel();
   // The error dialog's "..": its component's value in the matrix dialog, back into its memo.
   void ErrorMatrixClick();
 
@@ -179,6 +187,7 @@ public:
   QToolButton* SelectBtn;
   QToolButton* GhostBtn;
   QToolButton* RunBtn;
+  QToolButton* SimulateBtn;
   QComboBox* StylesCombo;
   QComboBox* ZoomCombo;
   QWidget* StatusBar1;
@@ -220,6 +229,7 @@ public:
   QMenu* Run1;
   QAction* Compile1;
   QAction* Compileandrun1;
+  QAction* Simulate1;
   QMenu* Help1;
   QAction* SkizzaHelp1;
   QAction* TOVALHelp1;
@@ -273,6 +283,8 @@ private:
   void AttachPopupMenu();
   void CreateDialogs();
   void CreateFileList();
+  // Runs the checked scheme; called when the check that Simulate started found no error.
+  void SimulateChecked();
   void UpdateEditMenu();
   void UpdatePopupMenu();
   static QString AutoCorrectCaption(const TTovalComponent* comp);
@@ -315,6 +327,9 @@ private:
   QButtonGroup* FToolGroup;
   QActionGroup* FItemGroup;
   THelpWindow* FHelpWindow = nullptr;
+  TResultsWindow* FResultsWindow = nullptr;
+  // The check under way was started by Simulate, which runs the model instead of showing it.
+  bool FSimulateAfterCheck = false;
   QString FHideParametersCaption = "Hide parameters";
   QString FHint;
   // The zoom box's text that is in effect; what is typed there is not until committed.

@@ -75,7 +75,10 @@ void TMainForm::CreateMenu() {
   connect(Exportscheme1, &QAction::triggered, this, [this] { Exportscheme1Click(); });
   connect(Copyasmetafile1, &QAction::triggered, this, [this] { Copyasmetafile1Click(); });
   connect(Cancel1, &QAction::triggered, this, [this] { close(); });
-  connect(ToMATLAB1, &QAction::triggered, this, [this] { RunCheck(TOKaction::RunDirect); });
+  connect(ToMATLAB1, &QAction::triggered, this, [this] {
+    FSimulateAfterCheck = false;
+    RunCheck(TOKaction::RunDirect);
+  });
   EnableWhileOpen(File1, [this] {
     const bool any = TovalModel().Count() > 0;
     for (QAction* a : {Save1, Copyasmetafile1, Exportscheme1})
@@ -142,8 +145,17 @@ void TMainForm::CreateMenu() {
   Run1->setObjectName("Run1");
   Compile1 = AddItem(Run1, "Compile1", "&Check model");
   Compileandrun1 = AddItem(Run1, "Compileandrun1", "C&ompile and run");
-  connect(Compile1, &QAction::triggered, this, [this] { RunCheck(TOKaction::Nothing); });
-  connect(Compileandrun1, &QAction::triggered, this, [this] { RunCheck(TOKaction::OpenDialog); });
+  Simulate1 = AddItem(Run1, "Simulate1", "&Simulate", QKeySequence(Qt::Key_F9));
+  // A check started here follows up as asked, even after a Simulate whose check found errors.
+  connect(Compile1, &QAction::triggered, this, [this] {
+    FSimulateAfterCheck = false;
+    RunCheck(TOKaction::Nothing);
+  });
+  connect(Compileandrun1, &QAction::triggered, this, [this] {
+    FSimulateAfterCheck = false;
+    RunCheck(TOKaction::OpenDialog);
+  });
+  connect(Simulate1, &QAction::triggered, this, [this] { Simulate1Click(); });
 
   Help1 = menuBar()->addMenu("&Help");
   Help1->setObjectName("Help1");

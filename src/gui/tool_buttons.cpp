@@ -134,3 +134,17 @@ QIcon SelectToolIcon() {
     p.drawPolygon(QPolygonF{{9, 4}, {9, 24}, {14, 19}, {18, 27}, {21, 26}, {17, 18}, {24, 18}});
   });
 }
+
+QIcon SimulateIcon() {
+  return Picture([](QPainter& p) {
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(QPointF(4.5, 3), QPointF(4.5, 26.5));
+    p.drawLine(QPointF(4.5, 26.5), QPointF(28, 26.5));
+    QPainterPath curve(QPointF(5, 24));
+    curve.cubicTo(QPointF(11, 24), QPointF(12, 6), QPointF(17, 6));
+    curve.cubicTo(QPointF(22, 6), QPointF(22, 18), QPointF(27, 14));
+    p.setPen(QPen(StateBlue, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(curve);
+  });
+}

@@ -8,3 +8,5 @@
 QIcon ToolIcon(TComptype kind);
 // The arrow of the Select tool.
 QIcon SelectToolIcon();
+// A plotted curve on two axes, for Simulate.
+QIcon SimulateIcon();

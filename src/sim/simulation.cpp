@@ -164,8 +164,10 @@ private:
   std::vector<double> FPending;
 };
 
+} // namespace
+
 std::string ObservedName(const std::string& item) {
-  if (!item.starts_with("observed(") || item.size() < 13)
+  if (!item.starts_with("observed(") || !item.ends_with(")"))
     return {};
   const std::string inner = item.substr(9, item.size() - 10);
   if (inner.size() < 2 || (inner.front() != '\'' && inner.front() != '"') ||
@@ -173,8 +175,6 @@ std::string ObservedName(const std::string& item) {
     return {};
   return inner.substr(1, inner.size() - 2);
 }
-
-} // namespace
 
 int TSimResult::IndexOf(const std::string& name) const {
   const auto found = std::find(Names.begin(), Names.end(), name);

@@ -120,6 +120,9 @@ struct TSimResult {
   const std::vector<double>* Column(const std::string& name) const;
 };
 
+// The name inside an "out" item "observed('N')", or empty for any other item.
+std::string ObservedName(const std::string& item);
+
 // The texts a model is read from: the model file's equations and command lines, the observed
 // data table (row 0: "t" and the names), and the model folder for "loaddata 'file'".
 struct TSimTexts {

@@ -28,7 +28,7 @@ TEST_P(EvalCommand, PrintsValueOrError) {
 INSTANTIATE_TEST_SUITE_P(
     Table, EvalCommand,
     ::testing::Values(
-        TEvalCase{{"--", "-2^2"}, 0, "4\n", ""}, TEvalCase{{"1+2"}, 0, "3\n", ""},
+        TEvalCase{{"--", "-2^2"}, 0, "-4\n", ""}, TEvalCase{{"1+2"}, 0, "3\n", ""},
         TEvalCase{{"1/3"}, 0, "0.3333333333\n", ""}, TEvalCase{{"2>1"}, 0, "True\n", ""},
         TEvalCase{{"% comment"}, 0, "\n", ""},
         TEvalCase{

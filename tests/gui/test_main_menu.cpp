@@ -11,10 +11,13 @@
 #include "gui/dialogs/type_dlg.h"
 #include "gui/picture_writer.h"
 #include "gui/program_start.h"
+#include "gui/results_window.h"
 #include "modelfile/document.h"
+#include "modelfile/model_file.h"
 #include "modelfile/recent_files.h"
 
 #include <QAction>
+#include <QChartView>
 #include <QClipboard>
 #include <QFile>
 #include <QLabel>
@@ -24,6 +27,7 @@
 #include <QSpinBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QXYSeries>
 
 namespace {
 
@@ -89,6 +93,7 @@ private slots:
         {"Resetdefaults1", "&Reset defaults", ""},
         {"Compile1", "&Check model", ""},
         {"Compileandrun1", "C&ompile and run", ""},
+        {"Simulate1", "&Simulate", "F9"},
         {"SkizzaHelp1", "&Skizza Help", ""},
         {"TOVALHelp1", "&TOVAL Help", ""},
         {"About1", "About", ""},
@@ -270,6 +275,21 @@ private slots:
     });
     form->Compile1->trigger();
     QCOMPARE(shown, QString("The diagram is consistent, no errors found"));
+  }
+
+  // F9 checks, compiles and runs the model in the results window.
+  void simulateOpensTheResultsWithAPlot() {
+    LoadInifile(form->Document(), SKIZZA_EXAMPLES "/logistic.ini");
+    QTest::keyClick(form.get(), Qt::Key_F9);
+    TResultsWindow* results = form->ResultsWindow();
+    QVERIFY(results && results->isVisible());
+    QCOMPARE(results->windowTitle(), QString("Simulation results - logistic"));
+    QVERIFY(QTest::qWaitFor([results] { return !results->Running(); }, 30000));
+    QCOMPARE(results->TimePlots().size(), size_t(1));
+    const QList<QAbstractSeries*> series = results->TimePlots()[0]->chart()->series();
+    QCOMPARE(series.size(), 1);
+    QCOMPARE(series[0]->name(), QString("N"));
+    QCOMPARE(static_cast<QXYSeries*>(series[0])->count(), 101);
   }
 
   // ".." of the error dialog edits the value as a matrix; OK makes the change ready to apply.

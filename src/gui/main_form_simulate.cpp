@@ -1,0 +1,87 @@
+// "&Simulate": the checked scheme runs inside the editor, and the sliders' values may come back
+// into it.
+#include "gui/main_form.h"
+
+#include "gui/dialogs/error_dlg.h"
+#include "gui/parameter_sliders.h"
+#include "gui/results_window.h"
+#include "modelfile/compile.h"
+#include "modelfile/document.h"
+#include "scheme/components.h"
+#include "scheme/model.h"
+#include "sim/simulation.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <charconv>
+
+namespace {
+
+std::string Shortest(double value) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return std::string(buffer, end);
+}
+
+} // namespace
+
+void TMainForm::Simulate1Click() {
+  FSimulateAfterCheck = true;
+  RunCheck(TOKaction::OpenDialog);
+}
+
+// Compiling first: the run reads the document's texts, which lag behind the drawn scheme.
+void TMainForm::SimulateChecked() {
+  TModelDocument& doc = Document();
+  if (TovalModel().Count() > 0) {
+    try {
+      CompileModel(doc);
+    } catch (const std::exception& e) {
+      QMessageBox::warning(this, "skizza", QString::fromStdString(e.what()));
+      return;
+    }
+  }
+  std::unique_ptr<TSimModel> model = TSimModel::FromDocument(doc);
+  if (!model->CanRun()) {
+    QMessageBox::warning(this, "skizza",
+                         "The model cannot run: " + QString::fromStdString(model->Error()));
+    return;
+  }
+  if (!FResultsWindow) {
+    FResultsWindow = new TResultsWindow(this);
+    connect(FResultsWindow, &TResultsWindow::WriteToModelRequested, this,
+            [this] { WriteParametersToModel(); });
+  }
+  const QString file = QString::fromStdString(doc.ModelFileName);
+  FResultsWindow->Simulate(std::move(model), file.isEmpty() ? QString("untitled")
+                                                            : QFileInfo(file).completeBaseName());
+  FResultsWindow->show();
+  FResultsWindow->raise();
+  FResultsWindow->activateWindow();
+}
+
+void TMainForm::WriteParametersToModel() {
+  if (!FResultsWindow)
+    return;
+  TParameterSliders& sliders = FResultsWindow->Sliders();
+  TTovalModel& model = TovalModel();
+  // The first record opens the undo step, the others join it.
+  int newStep = 1;
+  for (int i = 0; i < sliders.Count(); ++i) {
+    if (sliders.Value(i) == sliders.ModelValue(i))
+      continue;
+    TTovalComponent* comp = model.FindComponent(sliders.Name(i));
+    if (!comp || comp->TheType() != ctParameter)
+      continue;
+    model.SaveUndo(comp, uaChanged, newStep);
+    newStep = 0;
+    comp->SetExpression(Shortest(sliders.Value(i)));
+  }
+  try {
+    CompileModel(Document());
+  } catch (const std::exception& e) {
+    QMessageBox::warning(this, "skizza", QString::fromStdString(e.what()));
+  }
+  sliders.AcceptValues();
+  UpdatePaintBox(false);
+}

@@ -1,0 +1,281 @@
+// The results window's plots and table: built once per model, refilled after every run.
+#include "gui/results_window.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsScene>
+#include <QLegend>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QTabWidget>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const TSimSeries* FindObserved(const TSimResult& result, const std::string& name) {
+  for (const TSimSeries& s : result.Observed)
+    if (s.Name == name)
+      return &s;
+  return nullptr;
+}
+
+const std::vector<double>* XColumn(const TSimResult& result, const std::string& x) {
+  if (x == "t")
+    return &result.Times;
+  const std::vector<double>* column = result.Column(x);
+  return column ? column : &result.Times;
+}
+
+// Without "out" commands the state variables are plotted.
+std::vector<TSimPlot> PlotsOf(const TSimResult& result) {
+  if (!result.Plots.empty())
+    return result.Plots;
+  TSimPlot plot;
+  for (size_t i = 0; i < result.Names.size(); ++i)
+    if (result.Kinds[i] == svState)
+      plot.Items.push_back(result.Names[i]);
+  return {plot};
+}
+
+// The theme's 2-pixel lines take several times longer to draw antialiased, which a dragged
+// slider feels; 1.5 reads as well.
+void Thin(QXYSeries* series) {
+  QPen pen = series->pen();
+  pen.setWidthF(1.5);
+  series->setPen(pen);
+}
+
+struct TRange {
+  double Min = std::numeric_limits<double>::infinity();
+  double Max = -std::numeric_limits<double>::infinity();
+  void Add(double v) {
+    Min = std::min(Min, v);
+    Max = std::max(Max, v);
+  }
+};
+
+// Every change of an axis redraws each line of the chart, so a drag that keeps the nice range
+// changes nothing: the range is worked out on an axis outside any chart first.
+void SetRange(QValueAxis* axis, TRange range) {
+  QValueAxis nice;
+  if (!(range.Min <= range.Max)) {
+    range.Min = 0;
+    range.Max = 1;
+  } else if (range.Max - range.Min < 1e-12 * std::max(1.0, std::abs(range.Max))) {
+    const double pad = std::max(1e-9, std::abs(range.Max) * 0.1);
+    range.Min -= pad;
+    range.Max += pad;
+  }
+  nice.setRange(range.Min, range.Max);
+  nice.applyNiceNumbers();
+  if (axis->tickCount() != nice.tickCount())
+    axis->setTickCount(nice.tickCount());
+  if (axis->min() != nice.min() || axis->max() != nice.max())
+    axis->setRange(nice.min(), nice.max());
+}
+
+} // namespace
+
+TResultsWindow::TPlot TResultsWindow::MakePlot(const QString& name, const QString& title,
+                                               const QString& xTitle) {
+  auto* chart = new QChart;
+  chart->setTitle(title);
+  chart->legend()->setAlignment(Qt::AlignBottom);
+  chart->setAnimationOptions(QChart::NoAnimation);
+  chart->setMargins(QMargins(4, 4, 4, 4));
+  auto* x = new QValueAxis;
+  x->setObjectName("XAxis");
+  x->setTitleText(xTitle);
+  x->setLabelFormat("%g");
+  auto* y = new QValueAxis;
+  y->setObjectName("YAxis");
+  y->setLabelFormat("%g");
+  chart->addAxis(x, Qt::AlignBottom);
+  chart->addAxis(y, Qt::AlignLeft);
+  auto* view = new QChartView(chart);
+  view->setObjectName(name);
+  view->setAccessibleName(title);
+  view->setRenderHint(QPainter::Antialiasing);
+  view->setMinimumSize(320, 220);
+  // The lines change with every slider step; keeping a spatial index of them costs more than
+  // it saves.
+  view->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
+  return {view, {}};
+}
+
+void TResultsWindow::BuildPlots(const TSimResult& result) {
+  while (ResultTabs->count() > 1) {
+    QWidget* page = ResultTabs->widget(0);
+    ResultTabs->removeTab(0);
+    delete page;
+  }
+  FPlots.clear();
+  FTimePlots.clear();
+  FPhasePlot = nullptr;
+
+  const std::vector<TSimPlot> plots = PlotsOf(result);
+  for (size_t p = 0; p < plots.size(); ++p) {
+    const TSimPlot& asked = plots[p];
+    const QString x = QString::fromStdString(asked.X == "t" ? "time" : asked.X);
+    TPlot plot =
+        MakePlot(QString("TimePlot%1").arg(asked.Number), QString("Plot %1").arg(asked.Number), x);
+    QChart* chart = plot.View->chart();
+    for (const std::string& item : asked.Items) {
+      const std::string observed = ObservedName(item);
+      QXYSeries* series = nullptr;
+      if (!observed.empty()) {
+        if (!FindObserved(result, observed))
+          continue;
+        auto* markers = new QScatterSeries;
+        markers->setMarkerSize(7);
+        markers->setName(QString::fromStdString(observed) + " observed");
+        series = markers;
+      } else {
+        if (result.IndexOf(item) < 0)
+          continue;
+        series = new QLineSeries;
+        series->setName(QString::fromStdString(item));
+      }
+      chart->addSeries(series);
+      for (QAbstractAxis* axis : chart->axes())
+        series->attachAxis(axis);
+      if (observed.empty())
+        Thin(series);
+      plot.Lines.push_back(
+          {series, asked.X, observed.empty() ? item : observed, !observed.empty()});
+    }
+    // Observed markers take the colour of the line of the same name.
+    for (TLine& marker : plot.Lines) {
+      if (!marker.Observed)
+        continue;
+      for (const TLine& line : plot.Lines)
+        if (!line.Observed && line.Y == marker.Y)
+          static_cast<QScatterSeries*>(marker.Series)->setColor(line.Series->color());
+    }
+    FTimePlots.push_back(plot.View);
+    ResultTabs->insertTab(static_cast<int>(p), plot.View,
+                          plots.size() == 1 ? QString("Plot") : chart->title());
+    FPlots.push_back(std::move(plot));
+  }
+
+  const TSimAxis* ax = nullptr;
+  const TSimAxis* ay = nullptr;
+  for (const TSimAxis& a : result.Axes) {
+    if (a.Axis == 'x' && !a.Name.empty())
+      ax = &a;
+    if (a.Axis == 'y' && !a.Name.empty())
+      ay = &a;
+  }
+  if (ax && ay && result.IndexOf(ax->Name) >= 0 && result.IndexOf(ay->Name) >= 0) {
+    TPlot plot = MakePlot("PhasePlot", "Phase plane", QString::fromStdString(ax->Name));
+    QChart* chart = plot.View->chart();
+    static_cast<QValueAxis*>(chart->axes(Qt::Vertical).front())
+        ->setTitleText(QString::fromStdString(ay->Name));
+    auto* series = new QLineSeries;
+    series->setName(QString::fromStdString(ay->Name + " against " + ax->Name));
+    chart->addSeries(series);
+    for (QAbstractAxis* axis : chart->axes())
+      series->attachAxis(axis);
+    Thin(series);
+    plot.Lines.push_back({series, ax->Name, ay->Name, false});
+    if (ax->HasRange) {
+      plot.FixedX = true;
+      chart->axes(Qt::Horizontal).front()->setRange(ax->Min, ax->Max);
+    }
+    if (ay->HasRange) {
+      plot.FixedY = true;
+      chart->axes(Qt::Vertical).front()->setRange(ay->Min, ay->Max);
+    }
+    FPhasePlot = plot.View;
+    ResultTabs->insertTab(ResultTabs->count() - 1, plot.View, "Phase plane");
+    FPlots.push_back(std::move(plot));
+  }
+  ResultTabs->setCurrentIndex(0);
+  FPlotsBuilt = true;
+}
+
+void TResultsWindow::FillPlots(const TSimResult& result) {
+  for (TPlot& plot : FPlots)
+    FillPlot(plot, result);
+}
+
+// Non-finite values (a run that failed on the way) are left out rather than drawn.
+void TResultsWindow::FillPlot(TPlot& plot, const TSimResult& result) {
+  TRange xr, yr;
+  std::vector<QList<QPointF>> points(plot.Lines.size());
+  for (size_t i = 0; i < plot.Lines.size(); ++i) {
+    const TLine& line = plot.Lines[i];
+    const std::vector<double>* xs = nullptr;
+    const std::vector<double>* ys = nullptr;
+    if (line.Observed) {
+      if (const TSimSeries* s = FindObserved(result, line.Y)) {
+        xs = &s->Times;
+        ys = &s->Values;
+      }
+    } else {
+      xs = XColumn(result, line.X);
+      ys = result.Column(line.Y);
+    }
+    if (!xs || !ys)
+      continue;
+    const size_t n = std::min(xs->size(), ys->size());
+    points[i].reserve(static_cast<qsizetype>(n));
+    for (size_t k = 0; k < n; ++k) {
+      const double x = (*xs)[k], y = (*ys)[k];
+      if (!std::isfinite(x) || !std::isfinite(y))
+        continue;
+      points[i].append(QPointF(x, y));
+      xr.Add(x);
+      yr.Add(y);
+    }
+  }
+  // The axes first: set afterwards, they would lay out the new lines once more.
+  QChart* chart = plot.View->chart();
+  if (!plot.FixedX)
+    SetRange(static_cast<QValueAxis*>(chart->axes(Qt::Horizontal).front()), xr);
+  if (!plot.FixedY)
+    SetRange(static_cast<QValueAxis*>(chart->axes(Qt::Vertical).front()), yr);
+  for (size_t i = 0; i < plot.Lines.size(); ++i)
+    plot.Lines[i].Series->replace(points[i]);
+}
+
+void TResultTableModel::SetResult(std::shared_ptr<const TSimResult> result) {
+  beginResetModel();
+  FResult = std::move(result);
+  endResetModel();
+}
+
+int TResultTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() || !FResult ? 0 : static_cast<int>(FResult->Times.size());
+}
+
+int TResultTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() || !FResult ? 0 : 1 + static_cast<int>(FResult->Names.size());
+}
+
+QVariant TResultTableModel::data(const QModelIndex& index, int role) const {
+  if (!FResult || !index.isValid())
+    return {};
+  if (role == Qt::TextAlignmentRole)
+    return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+  if (role != Qt::DisplayRole)
+    return {};
+  const size_t row = static_cast<size_t>(index.row());
+  const int column = index.column();
+  if (column == 0)
+    return QString::number(FResult->Times[row], 'g', 8);
+  const std::vector<double>& values = FResult->Columns[static_cast<size_t>(column - 1)];
+  return row < values.size() ? QString::number(values[row], 'g', 8) : QString();
+}
+
+QVariant TResultTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole || !FResult)
+    return {};
+  if (orientation == Qt::Vertical)
+    return section + 1;
+  return section == 0 ? QString("t")
+                      : QString::fromStdString(FResult->Names[static_cast<size_t>(section - 1)]);
+}

@@ -1,0 +1,472 @@
+// Running a model inside the editor: the results window's plots, table, exports and sliders.
+#include "gui_test_helpers.h"
+
+#include "gui/dialogs/error_dlg.h"
+#include "gui/parameter_sliders.h"
+#include "gui/results_window.h"
+#include "modelfile/document.h"
+#include "modelfile/model_file.h"
+#include "sim/simulation.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineSeries>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QValueAxis>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+QStringList SeriesNames(QChartView* view) {
+  QStringList names;
+  for (QAbstractSeries* s : view->chart()->series())
+    names << s->name();
+  return names;
+}
+
+QList<QPointF> Points(QChartView* view, int series) {
+  return static_cast<QXYSeries*>(view->chart()->series().at(series))->points();
+}
+
+// Closes the next message box once it shows and keeps its text.
+void ReadNextMessage(QString& text) {
+  QTimer::singleShot(0, [&text] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      text = box->text();
+      box->accept();
+    }
+  });
+}
+
+std::vector<std::string> SplitCsv(const std::string& line) {
+  std::vector<std::string> fields;
+  std::stringstream in(line);
+  std::string field;
+  while (std::getline(in, field, ','))
+    fields.push_back(field);
+  return fields;
+}
+
+} // namespace
+
+class TestResultsWindow : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TMainForm> form;
+  QTemporaryDir dir;
+
+  // A copy of an example with some of its text replaced.
+  QString Variant(const char* example, const QString& from, const QString& to) {
+    QFile in(QString(SKIZZA_EXAMPLES "/") + example);
+    if (!in.open(QIODevice::ReadOnly))
+      return {};
+    QString text = QString::fromUtf8(in.readAll()).replace("\r\n", "\n");
+    if (!from.isEmpty() && !text.contains(from))
+      return {};
+    text.replace(from, to);
+    const QString name = dir.filePath(QString("variant_%1_%2").arg(++variants).arg(example));
+    QFile out(name);
+    if (!out.open(QIODevice::WriteOnly))
+      return {};
+    out.write(text.toUtf8());
+    return name;
+  }
+  int variants = 0;
+
+  // Loads the model, simulates it as F9 does and waits for the run to end.
+  TResultsWindow* Simulate(const QString& file) {
+    LoadInifile(form->Document(), file.toStdString());
+    form->Simulate1Click();
+    TResultsWindow* w = form->ResultsWindow();
+    if (w && !QTest::qWaitFor([w] { return !w->Running(); }, 30000))
+      return nullptr;
+    return w;
+  }
+  TResultsWindow* SimulateExample(const char* example) {
+    return Simulate(QString(SKIZZA_EXAMPLES "/") + example);
+  }
+  static bool WaitForRun(TResultsWindow* w) {
+    return QTest::qWaitFor([w] { return !w->Running(); }, 30000);
+  }
+
+private slots:
+  void init() {
+    QVERIFY(dir.isValid());
+    form = std::make_unique<TMainForm>();
+    form->show();
+  }
+  void cleanup() { form.reset(); }
+
+  void plotsFollowTheOutCommands() {
+    const struct {
+      const char* Example;
+      QString From, To;
+      std::vector<std::pair<QString, QStringList>> Plots; // object name, series names
+      QString SecondX;                                    // the x axis title of the second plot
+      bool Phase;
+    } cases[] = {
+        {"predator_prey.ini", "", "", {{"TimePlot1", {"Prey", "Pred"}}}, "", true},
+        {"logistic.ini", "", "", {{"TimePlot1", {"N"}}}, "", false},
+        {"predator_prey.ini",
+         "out -1 Prey Pred",
+         "out -1 Prey\nout -2 Pred predation\nout -time -2 Prey",
+         {{"TimePlot1", {"Prey"}}, {"TimePlot2", {"Pred", "predation"}}},
+         "Prey",
+         true},
+        // Without "out" every state variable is plotted.
+        {"logistic.ini", "out -1 N", "", {{"TimePlot1", {"N"}}}, "", false},
+        {"observed.ini",
+         "out -1 C",
+         "out -1 C observed('C')",
+         {{"TimePlot1", {"C", "C observed"}}},
+         "",
+         false},
+        {"boxcar.ini", "", "", {{"TimePlot1", {"J", "A"}}}, "", false},
+    };
+    for (const auto& c : cases) {
+      const QString file = c.From.isEmpty() && c.To.isEmpty()
+                               ? QString(SKIZZA_EXAMPLES "/") + c.Example
+                               : Variant(c.Example, c.From, c.To);
+      QVERIFY2(!file.isEmpty(), c.Example);
+      TResultsWindow* w = Simulate(file);
+      QVERIFY2(w, c.Example);
+      QVERIFY2(w->Result().OK, w->Result().Message.c_str());
+      QCOMPARE(w->windowTitle(), "Simulation results - " + QFileInfo(file).completeBaseName());
+      QCOMPARE(w->TimePlots().size(), c.Plots.size());
+      for (size_t p = 0; p < c.Plots.size(); ++p) {
+        QChartView* view = w->TimePlots()[p];
+        QCOMPARE(view->objectName(), c.Plots[p].first);
+        QCOMPARE(SeriesNames(view), c.Plots[p].second);
+        QVERIFY(view->chart()->legend()->isVisible());
+        for (int s = 0; s < view->chart()->series().size(); ++s)
+          QVERIFY2(!Points(view, s).isEmpty(), c.Example);
+      }
+      if (!c.SecondX.isEmpty()) {
+        auto* x = qobject_cast<QValueAxis*>(w->TimePlots()[1]->chart()->axes(Qt::Horizontal)[0]);
+        QCOMPARE(x->titleText(), c.SecondX);
+        // The x of that plot is Prey, not the time.
+        QCOMPARE(Points(w->TimePlots()[1], 0).front().x(), w->Result().Column("Prey")->front());
+      }
+      QCOMPARE(w->PhasePlot() != nullptr, c.Phase);
+    }
+  }
+
+  void phasePlaneTakesTheAxes() {
+    TResultsWindow* w = SimulateExample("predator_prey.ini");
+    QVERIFY(w && w->PhasePlot());
+    QChart* chart = w->PhasePlot()->chart();
+    auto* x = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal)[0]);
+    auto* y = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical)[0]);
+    QCOMPARE(x->titleText(), QString("Prey"));
+    QCOMPARE(y->titleText(), QString("Pred"));
+    QCOMPARE(x->min(), 0.0);
+    QCOMPARE(x->max(), 120.0);
+    QCOMPARE(y->max(), 60.0);
+    const QList<QPointF> points = Points(w->PhasePlot(), 0);
+    QCOMPARE(points.size(), qsizetype(w->Result().Times.size()));
+    QCOMPARE(points[10],
+             QPointF((*w->Result().Column("Prey"))[10], (*w->Result().Column("Pred"))[10]));
+  }
+
+  void tableShowsEveryNameAndCsvRoundTrips() {
+    TResultsWindow* w = SimulateExample("predator_prey.ini");
+    QVERIFY(w);
+    const TSimResult& r = w->Result();
+    QAbstractItemModel* table = w->ResultTable->model();
+    QCOMPARE(table->rowCount(), int(r.Times.size()));
+    QCOMPARE(r.Times.size(), size_t(501));
+    QCOMPARE(table->columnCount(), 1 + int(r.Names.size()));
+    QCOMPARE(table->headerData(0, Qt::Horizontal).toString(), QString("t"));
+    for (size_t i = 0; i < r.Names.size(); ++i)
+      QCOMPARE(table->headerData(int(i) + 1, Qt::Horizontal).toString(),
+               QString::fromStdString(r.Names[i]));
+
+    const QString name = dir.filePath("table.csv");
+    QVERIFY(w->ExportTable(name));
+    std::ifstream in(name.toStdString());
+    std::string line;
+    QVERIFY(std::getline(in, line));
+    std::string header = "t";
+    for (const std::string& n : r.Names)
+      header += "," + n;
+    QCOMPARE(line, header);
+    size_t row = 0;
+    for (; std::getline(in, line); ++row) {
+      const std::vector<std::string> fields = SplitCsv(line);
+      QCOMPARE(fields.size(), 1 + r.Names.size());
+      for (size_t f = 0; f < fields.size(); ++f) {
+        double value = 0;
+        const auto [end, error] =
+            std::from_chars(fields[f].data(), fields[f].data() + fields[f].size(), value);
+        QVERIFY(error == std::errc());
+        QCOMPARE(value, f == 0 ? r.Times[row] : r.Columns[f - 1][row]);
+      }
+    }
+    QCOMPARE(row, r.Times.size());
+  }
+
+  void plotExportsWriteEachFormat() {
+    TResultsWindow* w = SimulateExample("predator_prey.ini");
+    QVERIFY(w);
+    const struct {
+      const char* Name;
+      const char* Filter;
+      QByteArray Magic;
+    } cases[] = {
+        {"plot.png", "", "\x89PNG"},
+        {"plot.svg", "", "<?xml"},
+        {"plot.pdf", "", "%PDF"},
+        {"plot_svg", "SVG drawing (*.svg)", "<?xml"},
+        {"plot_pdf", "PDF document (*.pdf)", "%PDF"},
+    };
+    for (const auto& c : cases) {
+      const QString name = dir.filePath(c.Name);
+      QVERIFY2(w->ExportPlot(name, c.Filter), c.Name);
+      QFile file(name);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QVERIFY2(file.read(c.Magic.size()) == c.Magic, c.Name);
+    }
+    // The phase plane is exported when it is the page shown.
+    w->ResultTabs->setCurrentWidget(w->PhasePlot());
+    QVERIFY(w->ExportPlot(dir.filePath("phase.png")));
+    const QImage image(dir.filePath("phase.png"));
+    QVERIFY(image.width() >= 320 && image.height() >= 200);
+  }
+
+  void sliderReRunsAndResetRestores() {
+    TResultsWindow* w = SimulateExample("predator_prey.ini");
+    QVERIFY(w);
+    TParameterSliders& sliders = w->Sliders();
+    QCOMPARE(sliders.Count(), 3);
+    const int a = sliders.IndexOf("a");
+    QVERIFY(a >= 0);
+    QCOMPARE(sliders.Slider(a)->value(), 500); // 0.6 in the middle of 0..1.2
+    const QList<QPointF> before = Points(w->TimePlots()[0], 0);
+
+    // Several moves in a row, as a drag gives them; the last value wins.
+    for (int position : {520, 600, 700})
+      sliders.Slider(a)->setValue(position);
+    QVERIFY(WaitForRun(w));
+    QCOMPARE(sliders.Value(a), 0.84);
+    QCOMPARE(sliders.Edit(a)->text(), QString("0.84"));
+    const QList<QPointF> moved = Points(w->TimePlots()[0], 0);
+    QVERIFY(moved != before);
+    QCOMPARE(moved.size(), before.size());
+
+    sliders.ResetBtn->click();
+    QVERIFY(WaitForRun(w));
+    QCOMPARE(sliders.Value(a), 0.6);
+    QCOMPARE(Points(w->TimePlots()[0], 0), before);
+  }
+
+  void typedValuesRecentreTheSlider() {
+    TResultsWindow* w = SimulateExample("logistic.ini");
+    QVERIFY(w);
+    TParameterSliders& sliders = w->Sliders();
+    const int c = sliders.IndexOf("r");
+    const struct {
+      const char* Typed;
+      double Value;
+      int Position;
+    } cases[] = {
+        {"0.7", 0.7, 700}, // inside 0..1: the range stays
+        {"5", 5, 500},     // outside: the range becomes 0..10
+        {"-2", -2, 500},   // -4..0
+        {"0", 0, 1000},    // the top of -4..0
+        {"3", 3, 500},     // 0..6
+    };
+    for (const auto& k : cases) {
+      sliders.Edit(c)->setText(k.Typed);
+      emit sliders.Edit(c)->editingFinished();
+      QVERIFY(WaitForRun(w));
+      QCOMPARE(sliders.Value(c), k.Value);
+      QCOMPARE(sliders.Slider(c)->value(), k.Position);
+    }
+  }
+
+  void writeToModelIsUndoable() {
+    TResultsWindow* w = SimulateExample("predator_prey.ini");
+    QVERIFY(w);
+    TParameterSliders& sliders = w->Sliders();
+    sliders.SetValue(sliders.IndexOf("a"), 0.75);
+    sliders.SetValue(sliders.IndexOf("c"), 0.9);
+    QVERIFY(WaitForRun(w));
+    sliders.WriteBtn->click();
+    TTovalModel& model = form->TovalModel();
+    QCOMPARE(model.FindComponent("a")->Expression(), std::string("0.75"));
+    QCOMPARE(model.FindComponent("c")->Expression(), std::string("0.9"));
+    QCOMPARE(model.FindComponent("b")->Expression(), std::string("0.025"));
+    const auto& lines = form->Document().CommandLines;
+    QVERIFY(std::any_of(lines.begin(), lines.end(),
+                        [](const std::string& l) { return l.starts_with("a = 0.75;"); }));
+    // Reset now comes back to the written values.
+    sliders.SetValue(sliders.IndexOf("a"), 1);
+    sliders.ResetBtn->click();
+    QCOMPARE(sliders.Value(sliders.IndexOf("a")), 0.75);
+
+    // One undo step brings both back.
+    form->UndoClick(false);
+    QCOMPARE(model.FindComponent("a")->Expression(), std::string("0.6"));
+    QCOMPARE(model.FindComponent("c")->Expression(), std::string("0.8"));
+    QVERIFY(WaitForRun(w));
+  }
+
+  void modelThatCannotRunSaysWhy() {
+    QString message;
+    ReadNextMessage(message);
+    LoadInifile(form->Document(), SKIZZA_EXAMPLES "/matrix.ini");
+    form->Simulate1Click();
+    QVERIFY2(message.startsWith("The model cannot run: "), qPrintable(message));
+    QVERIFY(message.contains("vector or matrix"));
+    QVERIFY(!form->ResultsWindow() || !form->ResultsWindow()->isVisible());
+  }
+
+  void schemeErrorStopsBeforeRunning() {
+    LoadInifile(form->Document(), SKIZZA_EXAMPLES "/predator_prey.ini");
+    TTovalComponent* predation = form->TovalModel().FindComponent("predation");
+    QVERIFY(predation);
+    predation->SetExpression("b*Prey*Pred*unknownthing");
+    form->Simulate1Click();
+    QVERIFY(form->ErrorDlg().isVisible());
+    QVERIFY(!form->ResultsWindow());
+    // Once corrected, the check that Simulate started runs the model.
+    predation->SetExpression("b*Prey*Pred");
+    form->ErrorDlg().BitBtn1Click();
+    QVERIFY(form->ResultsWindow());
+    QVERIFY(WaitForRun(form->ResultsWindow()));
+    QVERIFY(form->ResultsWindow()->Result().OK);
+  }
+
+  void statusLineNamesSolverAndSkippedCommands() {
+    const struct {
+      QString From, To;
+      QStringList Shown;
+    } cases[] = {
+        {"", "", {"Solver: ode45", "501 output times"}},
+        {"solver ode45 1e-6 1e-6",
+         "solver ode113 1e-6 1e-6",
+         {"Solver: ode45", "The solver ode113 is not available here; the model ran with ode45"}},
+        {"out -1 Prey Pred",
+         "out -1 Prey Pred\nsimtime soon",
+         {"Commands not run here: simtime soon"}},
+    };
+    for (const auto& c : cases) {
+      const QString file = c.From.isEmpty() ? QString(SKIZZA_EXAMPLES "/predator_prey.ini")
+                                            : Variant("predator_prey.ini", c.From, c.To);
+      TResultsWindow* w = Simulate(file);
+      QVERIFY(w);
+      for (const QString& text : c.Shown)
+        QVERIFY2(w->StatusLine->text().contains(text), qPrintable(w->StatusLine->text()));
+    }
+  }
+
+  void failedRunShowsItsMessageAndWhatWasComputed() {
+    TResultsWindow* w = SimulateExample("logistic.ini");
+    QVERIFY(w);
+    QVERIFY(w->MessageLabel->isHidden());
+    w->Sliders().SetValue(w->Sliders().IndexOf("K"), 0);
+    QVERIFY(WaitForRun(w));
+    const TSimResult& r = w->Result();
+    QVERIFY(!r.OK);
+    QVERIFY(!w->MessageLabel->isHidden());
+    QCOMPARE(w->MessageLabel->text(), QString::fromStdString(r.Message));
+    QVERIFY(!r.Message.empty());
+    QCOMPARE(w->ResultTable->model()->rowCount(), int(r.Times.size()));
+    // Back to a good value, the message goes.
+    w->Sliders().ResetBtn->click();
+    QVERIFY(WaitForRun(w));
+    QVERIFY(w->Result().OK);
+    QVERIFY(w->MessageLabel->isHidden());
+  }
+
+  void longRunCancelsAndTheWindowStaysUsable() {
+    const QString file = Variant("logistic.ini", "simtime 0 30 100\nsolver ode45 1e-6 1e-6",
+                                 "simtime 0 90000 1000\nsolver euler 1e-3");
+    QVERIFY(!file.isEmpty());
+    LoadInifile(form->Document(), file.toStdString());
+    form->Simulate1Click();
+    TResultsWindow* w = form->ResultsWindow();
+    QVERIFY(w && w->Running());
+    QVERIFY(w->CancelRunBtn->isVisibleTo(w));
+    QVERIFY(w->RunProgress->isVisibleTo(w));
+    // The editor answers meanwhile.
+    QTest::qWait(50);
+    QVERIFY(form->Document().ModelLines.size() > 0);
+    w->CancelRunBtn->click();
+    QVERIFY(WaitForRun(w));
+    QCOMPARE(w->Result().Status, ssCancelled);
+    QVERIFY(!w->CancelRunBtn->isVisibleTo(w));
+    QVERIFY(w->Result().Times.size() < 1001);
+
+    // A slider starts another long run; closing the window stops it.
+    w->Sliders().SetValue(0, 0.7);
+    QVERIFY(w->Running());
+    w->close();
+    QVERIFY(!w->Running());
+
+    // Simulating again while a run is in flight replaces it.
+    form->Simulate1Click();
+    QVERIFY(w->Running());
+    QVERIFY(w->isVisible());
+    QVERIFY(SimulateExample("logistic.ini") == w);
+    QVERIFY(w->Result().OK);
+    QCOMPARE(w->Result().Times.size(), size_t(101));
+  }
+
+  void everyControlIsNamed() {
+    TResultsWindow* w = SimulateExample("predator_prey.ini");
+    QVERIFY(w);
+    QStringList missing;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+      // Headers and the corner button are parts of the table.
+      if (c->objectName().startsWith("qt_") || qobject_cast<QHeaderView*>(c) ||
+          c->inherits("QTableCornerButton"))
+        continue;
+      const bool control = qobject_cast<QAbstractButton*>(c) || qobject_cast<QLineEdit*>(c) ||
+                           (qobject_cast<QAbstractSlider*>(c) && !qobject_cast<QScrollBar*>(c)) ||
+                           qobject_cast<QAbstractItemView*>(c) || qobject_cast<QChartView*>(c) ||
+                           qobject_cast<QProgressBar*>(c) || qobject_cast<QGroupBox*>(c);
+      if (control && (c->objectName().isEmpty() || c->accessibleName().isEmpty()))
+        missing << c->metaObject()->className() + QString(" ") + c->objectName();
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+  }
+
+  void groupsBecomeFoldingBoxes() {
+    // A parameter's label is its group.
+    LoadInifile(form->Document(), SKIZZA_EXAMPLES "/predator_prey.ini");
+    for (const char* symbol : {"a", "b"})
+      form->TovalModel().FindComponent(symbol)->SetText("Prey");
+    form->TovalModel().FindComponent("c")->SetText("Predators");
+    form->Simulate1Click();
+    TResultsWindow* w = form->ResultsWindow();
+    QVERIFY(w && WaitForRun(w));
+    TParameterSliders& sliders = w->Sliders();
+    const QList<QGroupBox*> boxes = sliders.findChildren<QGroupBox*>();
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[0]->title(), QString("Predators"));
+    QCOMPARE(boxes[1]->title(), QString("Prey"));
+    QVERIFY(boxes[0]->isAncestorOf(sliders.Slider(sliders.IndexOf("c"))));
+    QVERIFY(boxes[1]->isAncestorOf(sliders.Slider(sliders.IndexOf("a"))));
+    QVERIFY(boxes[1]->isAncestorOf(sliders.Slider(sliders.IndexOf("b"))));
+    boxes[1]->setChecked(false);
+    QVERIFY(!sliders.Slider(sliders.IndexOf("a"))->isVisibleTo(boxes[1]));
+  }
+};
+
+QTEST_MAIN(TestResultsWindow)
+#include "test_results_window.moc"
