@@ -82,7 +82,15 @@ size_t ScanSymbol(std::string_view s, size_t p, const TExpressList& words) {
   case '-':
     return p + ((next == c && words.Find(std::string{c, c})) ? 2 : 1);
   default:
-    return p + 1;
+    // A character beyond ASCII is one token with all its bytes: a name made of some of them
+    // would make the model file invalid UTF-8, and the whole file would then read as
+    // Windows-1252.
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0xC0)
+      return p + 1;
+    ++p;
+    while (p < s.size() && (static_cast<unsigned char>(s[p]) & 0xC0) == 0x80)
+      ++p;
+    return p;
   }
 }
 

@@ -84,6 +84,11 @@ void TextToGrid(std::string_view text, TTextGrid& grid, char separator, int star
       size_t end = i;
       while (end < n && text[end] != separator && !EndsRow(text[end]))
         ++end;
+      if (static_cast<std::int64_t>(std::max(oldRows, row + 1)) *
+              std::max({oldCols, widest, col + 1}) >
+          MaxGridCells)
+        throw ETextFileError("The table is too large: more than " + std::to_string(MaxGridCells) +
+                             " cells");
       GrowColumnsFor(grid, col);
       grid.SetCell(col, row, std::string(text.substr(i, end - i)));
       ++col;

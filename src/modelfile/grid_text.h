@@ -21,9 +21,15 @@ TGridRect WholeGrid(const TTextGrid& grid);
 // For each row top to bottom, its cells joined by the separator, followed by CR LF.
 std::string GridToText(const TTextGrid& grid, TGridRect rect, char separator);
 
+// The most cells, rows times columns, a text may fill: two million rows of ten columns. The
+// routines walk every cell of that rectangle, so a text of many short rows and one long one
+// would otherwise take hours and gigabytes.
+inline constexpr long long MaxGridCells = 20'000'000;
+
 // Fills the grid from the text, the first field at (startCol, startRow), growing the grid as
 // needed. A field ends at the separator, CR, LF or NUL; a line end or NUL ends the row, and empty
-// lines make no rows. With the blank as separator a run of blanks is one separator.
+// lines make no rows. With the blank as separator a run of blanks is one separator. Throws
+// ETextFileError, the grid partly filled, when the text would need more than MaxGridCells.
 void TextToGrid(std::string_view text, TTextGrid& grid, char separator, int startRow, int startCol);
 
 // Creates or replaces the file with the whole grid, TAB separated. Throws ETextFileError.

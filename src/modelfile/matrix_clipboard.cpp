@@ -1,5 +1,6 @@
 #include "modelfile/matrix_clipboard.h"
 
+#include "modelfile/text_file.h"
 #include "modelfile/text_grid.h"
 
 namespace {
@@ -37,7 +38,11 @@ std::string PastedCommand(std::string_view text) {
 
 std::string PasteIntoCells(TMatrixCells& cells, std::string_view text) {
   TTextGrid grid = ToGrid(cells);
-  TextToGrid(text, grid, '\t', 0, 0);
+  try {
+    TextToGrid(text, grid, '\t', 0, 0);
+  } catch (const ETextFileError& e) {
+    return e.what();
+  }
   const long long rows = grid.RowCount();
   const long long cols = grid.ColCount();
   // Ragged lines make the table as wide as the widest and as long as all of them together.

@@ -11,7 +11,6 @@
 #include "scheme/scheme_text.h"
 
 #include <filesystem>
-#include <ranges>
 #include <string_view>
 #include <system_error>
 
@@ -48,8 +47,9 @@ std::string FolderOf(const std::string& absoluteName) {
 
 // In memory a data path is absolute and marked, so the model can be saved into any folder.
 void MarkDataPaths(TModelDocument& doc) {
-  const auto schemeText = doc.SchemeLines.begin() + SchemeTextEnd(doc.SchemeLines);
-  for (std::string& line : std::ranges::subrange(doc.SchemeLines.begin(), schemeText)) {
+  const size_t schemeText = SchemeTextEnd(doc.SchemeLines);
+  for (size_t i = 0; i < schemeText; ++i) {
+    std::string& line = doc.SchemeLines[i];
     if (!line.starts_with(DataLine) || line == "%dat=-intern")
       continue;
     const std::string marked = MarkedAbsoluteDataPath(line.substr(DataLine.size()), doc.ThePath);

@@ -10,6 +10,9 @@
 #include <memory>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -86,12 +89,53 @@ TFilePtr CreateTemporary(const fs::path& target, fs::path& tempName) {
   throw ETextFileError("Cannot save " + Quoted(target) + ": " + SystemReason(lastError));
 }
 
+// The bytes reach the disk before the file takes the old one's place, so that a crash of the
+// machine cannot leave the new name on an empty file.
 void WriteAll(std::FILE* f, std::string_view text, const fs::path& target) {
   errno = 0;
   bool ok = text.empty() || std::fwrite(text.data(), 1, text.size(), f) == text.size();
   ok = ok && std::fflush(f) == 0;
+  ok = ok && ::fsync(::fileno(f)) == 0;
   if (!ok)
     throw ETextFileError("Cannot save " + Quoted(target) + ": " + SystemReason(errno));
+}
+
+// Makes the renames in the folder durable; a folder that cannot be opened is left to the system.
+void SyncFolder(const fs::path& file) {
+  fs::path folder = file.parent_path();
+  if (folder.empty())
+    folder = ".";
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// The old file is copied to the backup name under a temporary name first and then renamed over
+// the backup: the model file never leaves its name, and both names hold a complete file at
+// every moment. A copy, not a second link, so that a program writing the model file in place
+// cannot change its backup too. A failure only means no new backup.
+void KeepBackup(const fs::path& target) {
+  std::error_code ec;
+  if (!fs::is_regular_file(target, ec))
+    return;
+  const fs::path backupName = BackupFileName(target);
+  if (fs::is_directory(backupName, ec))
+    return;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path staged = TemporarySibling(backupName, attempt);
+    fs::copy_file(target, staged, fs::copy_options::none, ec);
+    if (ec == std::errc::file_exists)
+      continue;
+    if (!ec)
+      fs::rename(staged, backupName, ec);
+    if (ec) {
+      std::error_code ignored;
+      fs::remove(staged, ignored);
+    }
+    return;
+  }
 }
 
 // The file a save replaces: a link is followed so that the link itself survives.
@@ -229,11 +273,18 @@ std::string ReadTextFile(const fs::path& fileName) {
   TFilePtr f(std::fopen(fileName.c_str(), "rb"));
   if (!f)
     throw ETextFileError("Cannot read " + Quoted(fileName) + ": " + SystemReason(errno));
+  const std::string tooLarge = "Cannot read " + Quoted(fileName) + ": the file is larger than " +
+                               std::to_string(MaxTextFileBytes >> 20) + " MB";
+  if (fs::file_size(fileName, ec) > MaxTextFileBytes && !ec)
+    throw ETextFileError(tooLarge);
   std::string bytes;
   char buffer[65536];
   size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, f.get())) > 0)
+  while ((got = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) {
+    if (bytes.size() + got > MaxTextFileBytes)
+      throw ETextFileError(tooLarge);
     bytes.append(buffer, got);
+  }
   if (std::ferror(f.get()))
     throw ETextFileError("Cannot read " + Quoted(fileName) + ": " + SystemReason(errno));
   return DecodeFileText(bytes);
@@ -270,20 +321,16 @@ void SaveTextFile(const fs::path& fileName, std::string_view text, TSaveBackup b
   }
   CopyPermissions(target, tempName);
 
-  std::error_code ec;
-  const bool hadFile = fs::is_regular_file(target, ec);
   if (backup == sbBackup)
-    BackupFile(target);
+    KeepBackup(target);
+  std::error_code ec;
   fs::rename(tempName, target, ec);
-  if (!ec)
+  if (!ec) {
+    SyncFolder(target);
     return;
-
+  }
   std::error_code ignored;
   fs::remove(tempName, ignored);
-  const fs::path backupName = BackupFileName(target);
-  if (backup == sbBackup && hadFile && !fs::exists(target, ignored) &&
-      fs::is_regular_file(backupName, ignored))
-    fs::rename(backupName, target, ignored);
   throw ETextFileError("Cannot save " + Quoted(target) + ": " + ec.message());
 }
 

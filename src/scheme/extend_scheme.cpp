@@ -30,8 +30,7 @@ using TNameSet = std::set<std::string>;
 // Names are placed in order of character code, each once.
 void SortNames(TLines& names) {
   std::ranges::sort(names);
-  const auto [first, last] = std::ranges::unique(names);
-  names.erase(first, last);
+  names.erase(std::unique(names.begin(), names.end()), names.end());
 }
 
 bool Contains(const std::string& s, const char* part) {

@@ -30,7 +30,15 @@ std::string_view Key(std::string_view line) {
 
 // The value starts at character 6.
 std::string_view Value(std::string_view line) {
-  return line.size() < 5 ? std::string_view() : line.substr(5);
+  if (line.size() < 5)
+    return {};
+  // Where a character of several bytes stands in place of the "=", its remaining bytes do not
+  // belong to the value: a value starting inside a character would make the saved file invalid
+  // UTF-8, and all of it would then read as Windows-1252.
+  std::string_view value = line.substr(5);
+  while (!value.empty() && (static_cast<unsigned char>(value.front()) & 0xC0) == 0x80)
+    value.remove_prefix(1);
+  return value;
 }
 
 bool IsHeader(std::string_view line) {

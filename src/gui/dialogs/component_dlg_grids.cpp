@@ -7,6 +7,7 @@
 #include "gui/main_form.h"
 #include "gui/memo_longstrings.h"
 #include "modelfile/grid_text.h"
+#include "modelfile/text_file.h"
 #include "scheme/component_edit.h"
 #include "scheme/components.h"
 #include "scheme/model.h"
@@ -20,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -295,7 +297,12 @@ void TComponentDlg::PasteClick() {
   target->HideEdit();
   TWaitCursor wait;
   TTextGrid pasted;
-  TextToGrid(QGuiApplication::clipboard()->text().toStdString(), pasted, '\t', 0, 0);
+  try {
+    TextToGrid(QGuiApplication::clipboard()->text().toStdString(), pasted, '\t', 0, 0);
+  } catch (const ETextFileError& error) {
+    QMessageBox::warning(this, "Paste", QString::fromStdString(error.what()));
+    return;
+  }
   const QModelIndex current = target->currentIndex();
   const int top = current.isValid() ? current.row() : 0;
   const int left = current.isValid() ? current.column() : 0;
