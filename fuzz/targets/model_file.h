@@ -31,6 +31,15 @@ inline std::vector<std::string> SqueezedBlanks(const std::vector<std::string>& l
   return squeezed;
 }
 
+// The file keeps only the description's non-empty lines.
+inline std::vector<std::string> NonEmptyLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> kept;
+  for (const std::string& line : lines)
+    if (!line.empty())
+      kept.push_back(line);
+  return kept;
+}
+
 // The data rows with blanks around cells left out: the scheme section does not keep blanks at
 // the start of a line, and a number reads the same without them.
 inline std::string DataTextOf(const TModelDocument& doc) {
@@ -77,7 +86,7 @@ inline void FuzzModelFile(std::string_view data) {
   // Command lines are written with runs of blanks shortened, which a later save shortens again.
   RequireSame(SqueezedBlanks(doc.CommandLines), SqueezedBlanks(again.CommandLines),
               "the saved model reads back other command lines");
-  Require(again.ModelDescription == doc.ModelDescription,
+  Require(NonEmptyLines(again.ModelDescription) == NonEmptyLines(doc.ModelDescription),
           "the saved model reads back another description");
   Require(again.ExternDatafile == doc.ExternDatafile, "the saved model names another data file");
   if (doc.ExternDatafile.empty())
