@@ -45,28 +45,6 @@ int ParseRunArgs(const std::vector<std::string>& args, TRunArgs& parsed, std::os
   return cli::exOK;
 }
 
-// Shortest text that reads back as the same double.
-void WriteNumber(std::ostream& out, double value) {
-  char buffer[32];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.write(buffer, end - buffer);
-}
-
-void WriteTable(const TSimResult& result, std::ostream& out) {
-  out << 't';
-  for (const std::string& name : result.Names)
-    out << ',' << name;
-  out << '\n';
-  for (size_t row = 0; row < result.Times.size(); ++row) {
-    WriteNumber(out, result.Times[row]);
-    for (const std::vector<double>& column : result.Columns) {
-      out << ',';
-      WriteNumber(out, column[row]);
-    }
-    out << '\n';
-  }
-}
-
 int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   TRunArgs parsed;
   if (const int code = ParseRunArgs(args, parsed, err); code != cli::exOK)
@@ -91,11 +69,11 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return cli::exFailed;
   }
   if (target.empty()) {
-    WriteTable(result, out);
+    WriteResultTable(result, out);
     return cli::exOK;
   }
   std::ofstream file(target, std::ios::binary);
-  WriteTable(result, file);
+  WriteResultTable(result, file);
   file.close();
   if (!file) {
     err << "Cannot write " << target << '\n';

@@ -13,17 +13,6 @@
 
 #include <QFileInfo>
 #include <QMessageBox>
-#include <charconv>
-
-namespace {
-
-std::string Shortest(double value) {
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  return std::string(buffer, end);
-}
-
-} // namespace
 
 void TMainForm::Simulate1Click() {
   FSimulateAfterCheck = true;
@@ -75,7 +64,7 @@ void TMainForm::WriteParametersToModel() {
       continue;
     model.SaveUndo(comp, uaChanged, newStep);
     newStep = 0;
-    comp->SetExpression(Shortest(sliders.Value(i)));
+    comp->SetExpression(SimNumber(sliders.Value(i)));
   }
   try {
     CompileModel(Document());

@@ -24,28 +24,11 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <charconv>
 #include <fstream>
 
 namespace {
 
 const QString PlotFilters = "PNG picture (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)";
-
-void AppendNumber(std::string& line, double value) {
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  line.append(buffer, end);
-}
-
-// A name holding the separator (an element "x(1,2)") is quoted.
-std::string CsvField(const std::string& name) {
-  if (name.find_first_of(",\"") == std::string::npos)
-    return name;
-  std::string quoted = "\"";
-  for (char c : name)
-    quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
-}
 
 QPushButton* Button(const QString& caption, const char* name, const QString& tip) {
   auto* b = new QPushButton(caption);
@@ -335,24 +318,10 @@ bool TResultsWindow::ExportPlot(const QString& fileName, const QString& filter) 
 bool TResultsWindow::ExportTable(const QString& fileName) const {
   if (!FResult)
     return false;
-  const TSimResult& r = *FResult;
   std::ofstream out(QFile::encodeName(fileName).toStdString(), std::ios::binary);
   if (!out)
     return false;
-  std::string line = "t";
-  for (const std::string& name : r.Names)
-    line += "," + CsvField(name);
-  out << line << "\n";
-  for (size_t k = 0; k < r.Times.size(); ++k) {
-    line.clear();
-    AppendNumber(line, r.Times[k]);
-    for (const std::vector<double>& column : r.Columns) {
-      line += ',';
-      if (k < column.size())
-        AppendNumber(line, column[k]);
-    }
-    out << line << "\n";
-  }
+  WriteResultTable(*FResult, out);
   return static_cast<bool>(out.flush());
 }
 

@@ -8,6 +8,3 @@ struct ESimStop {
   TSimStatus Status;
   std::string Message;
 };
-
-// A number as it reads back to the same double.
-std::string SimNumber(double value);

@@ -7,6 +7,7 @@
 #include "sim/sim_stop.h"
 
 #include <algorithm>
+#include <ostream>
 #include <cmath>
 #include <new>
 
@@ -165,6 +166,35 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+std::string CsvField(const std::string& name) {
+  if (name.find_first_of(",\"") == std::string::npos)
+    return name;
+  std::string quoted = "\"";
+  for (char c : name)
+    quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+} // namespace
+
+void WriteResultTable(const TSimResult& result, std::ostream& out) {
+  out << 't';
+  for (const std::string& name : result.Names)
+    out << ',' << CsvField(name);
+  out << '\n';
+  for (size_t row = 0; row < result.Times.size(); ++row) {
+    out << SimNumber(result.Times[row]);
+    for (const std::vector<double>& column : result.Columns) {
+      out << ',';
+      if (row < column.size())
+        out << SimNumber(column[row]);
+    }
+    out << '\n';
+  }
+}
 
 std::string ObservedName(const std::string& item) {
   if (!item.starts_with("observed(") || !item.ends_with(")"))

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <limits>
 #include <memory>
 #include <string>
@@ -119,6 +120,13 @@ struct TSimResult {
   int IndexOf(const std::string& name) const;
   const std::vector<double>* Column(const std::string& name) const;
 };
+
+// A number as it reads back to the same double.
+std::string SimNumber(double value);
+
+// The result as comma-separated text: "t" and the names, then a row per output time, numbers
+// that read back to the same doubles. A name holding a comma or a quote is quoted.
+void WriteResultTable(const TSimResult& result, std::ostream& out);
 
 // The name inside an "out" item "observed('N')", or empty for any other item.
 std::string ObservedName(const std::string& item);
