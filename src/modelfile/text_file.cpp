@@ -3,6 +3,7 @@
 #include "modelfile/grid_text.h"
 
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -72,6 +73,44 @@ fs::path TemporarySibling(const fs::path& target, int attempt) {
   name += target.filename().string();
   name += suffix;
   return target.parent_path() / name;
+}
+
+// True for the temporary names TemporarySibling gives for a file called base.
+bool IsTemporaryOf(const std::string& name, const std::string& base) {
+  constexpr std::size_t HexDigits = 12;
+  const std::string tail = ".part";
+  if (name.size() != 1 + base.size() + 1 + HexDigits + tail.size() || name[0] != '.' ||
+      name.compare(1, base.size(), base) != 0 || name[1 + base.size()] != '.' ||
+      name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+    return false;
+  for (std::size_t i = base.size() + 2; i < base.size() + 2 + HexDigits; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(name[i])))
+      return false;
+  return true;
+}
+
+// A save cut short by a crash or a kill leaves its temporary file behind. The next save of the
+// same file removes those old enough that no other save can still be writing them.
+void RemoveStaleTemporaries(const fs::path& target) {
+  fs::path folder = target.parent_path();
+  if (folder.empty())
+    folder = ".";
+  const std::string bases[] = {target.filename().string(),
+                               BackupFileName(target).filename().string()};
+  const auto staleBefore = fs::file_time_type::clock::now() - StaleTemporaryAge;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name[0] != '.')
+      continue;
+    if (!IsTemporaryOf(name, bases[0]) && !IsTemporaryOf(name, bases[1]))
+      continue;
+    std::error_code fileError;
+    if (!it->is_regular_file(fileError) || it->last_write_time(fileError) >= staleBefore ||
+        fileError)
+      continue;
+    fs::remove(it->path(), fileError);
+  }
 }
 
 // Creates a new file exclusively, so that no other file is ever overwritten by accident.
@@ -327,6 +366,7 @@ void SaveTextFile(const fs::path& fileName, std::string_view text, TSaveBackup b
   fs::rename(tempName, target, ec);
   if (!ec) {
     SyncFolder(target);
+    RemoveStaleTemporaries(target);
     return;
   }
   std::error_code ignored;

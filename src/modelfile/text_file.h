@@ -1,6 +1,7 @@
 #pragma once
 // Text files as lists of lines: read with any of CR, LF or CR LF as line end, written with CR LF.
 // Text is UTF-8 inside the program; a file that is not valid UTF-8 is taken as Windows-1252.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -17,6 +18,10 @@ public:
 // Model, data and configuration files are far smaller: a larger file is refused before it is
 // read, so that choosing a wrong file cannot exhaust memory.
 inline constexpr std::uintmax_t MaxTextFileBytes = std::uintmax_t{256} << 20;
+
+// A temporary file of a save that was cut short is removed by a later save of the same file once
+// it is this old; a save still writing its own is always younger.
+inline constexpr std::chrono::minutes StaleTemporaryAge{10};
 
 // Whether an existing file is moved to its backup name before it is replaced.
 enum TSaveBackup { sbNoBackup, sbBackup };

@@ -217,6 +217,37 @@ TEST_P(SafeSave, AReadOnlyFolderIsAnErrorThatKeepsTheOldFile) {
   EXPECT_EQ(RemoveLeftovers(folder.Path), 0);
 }
 
+// Only this file's own temporary names are removed, and only once no save can still be writing them.
+TEST(SafeSaveLeftovers, AStaleTemporaryFileIsRemovedByTheNextSave) {
+  TTempFolder folder;
+  const fs::path file = folder.Path / "m.ini";
+  SaveTextFile(file, "old\r\n", sbBackup);
+  const auto old = fs::file_time_type::clock::now() - StaleTemporaryAge - std::chrono::minutes(1);
+  struct TLeftover {
+    const char* Name;
+    bool Old;
+    bool Removed;
+  };
+  const TLeftover leftovers[] = {
+      {".m.ini.0123456789ab.part", true, true},     // a killed save of the model
+      {".m.~ini.00000000cafe.part", true, true},    // a killed copy to the backup
+      {".m.ini.ffffffffffff.part", false, false},   // a save that may still be writing
+      {".other.ini.0123456789ab.part", true, false}, // another model's
+      {".m.ini.notes.part", true, false},           // not a name a save gives
+      {"m.ini.0123456789ab.part", true, false},     // not hidden, so not ours
+  };
+  for (const TLeftover& l : leftovers) {
+    std::ofstream(folder.Path / l.Name) << "partial";
+    if (l.Old)
+      fs::last_write_time(folder.Path / l.Name, old);
+  }
+  SaveTextFile(file, "new\r\n", sbBackup);
+  for (const TLeftover& l : leftovers)
+    EXPECT_EQ(fs::exists(folder.Path / l.Name), !l.Removed) << l.Name;
+  EXPECT_EQ(Bytes(file), "new\r\n");
+  EXPECT_EQ(Bytes(BackupFileName(file)), "old\r\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, SafeSave, ::testing::ValuesIn(SaveCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
