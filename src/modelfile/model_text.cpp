@@ -1,5 +1,7 @@
 #include "modelfile/model_text.h"
 
+#include "expr/utf8_text.h"
+
 #include <algorithm>
 
 namespace fs = std::filesystem;
@@ -124,8 +126,10 @@ std::string ReadSchemeLine(TLineSource& source) {
   while (!source.Eof()) {
     std::string line = source.ReadLine();
     const bool continued = line.find(ContinuationMark) != std::string::npos;
+    // Three characters, not bytes: a cut inside a character would make the saved file invalid
+    // UTF-8, and all of it would then read as Windows-1252.
     if (continued)
-      line.resize(line.size() - ContinuationMark.size());
+      line.resize(WithoutLastCharacters(line, ContinuationMark.size()).size());
     result += TrimBlanks(line);
     if (!continued)
       break;

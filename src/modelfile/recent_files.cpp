@@ -1,6 +1,7 @@
 #include "modelfile/recent_files.h"
 
 #include "expr/text_trim.h"
+#include "expr/utf8_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,21 +16,11 @@ char LowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool IsContinuationByte(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// Names are UTF-8, and a menu shows characters, not bytes.
-size_t CharacterCount(const std::string& s) {
-  return static_cast<size_t>(
-      std::count_if(s.begin(), s.end(), [](char c) { return !IsContinuationByte(c); }));
-}
-
 // The first count characters, never cutting one in half.
 std::string FirstCharacters(const std::string& s, size_t count) {
   size_t end = 0;
   for (size_t seen = 0; end < s.size(); ++end) {
-    if (IsContinuationByte(s[end]))
+    if (IsUtf8Continuation(s[end]))
       continue;
     if (seen == count)
       break;
@@ -209,14 +200,14 @@ void TFileList::MenuItemClick(const std::string& caption) const {
 }
 
 std::string ShortenPath(const std::string& FileName) {
-  if (CharacterCount(FileName) <= ShownLength)
+  if (Utf8CharacterCount(FileName) <= ShownLength)
     return FileName;
   std::string shown = FileName;
   const size_t first = shown.find_first_of("/\\");
   const size_t last = shown.find_last_of("/\\");
   if (first != std::string::npos && first < last)
     shown.replace(first + 1, last - first - 1, "...");
-  if (CharacterCount(shown) > ShownLength)
+  if (Utf8CharacterCount(shown) > ShownLength)
     shown = FirstCharacters(shown, ShownLength) + "...";
   return shown;
 }

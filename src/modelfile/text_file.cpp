@@ -1,5 +1,6 @@
 #include "modelfile/text_file.h"
 
+#include "expr/utf8_text.h"
 #include "modelfile/grid_text.h"
 
 #include <array>
@@ -38,10 +39,6 @@ void AppendUtf8(std::string& out, char32_t c) {
   out += static_cast<char>(0xE0 | (c >> 12));
   out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
   out += static_cast<char>(0x80 | (c & 0x3F));
-}
-
-bool IsContinuation(unsigned char c) {
-  return (c & 0xC0) == 0x80;
 }
 
 std::string Quoted(const fs::path& fileName) {
@@ -241,7 +238,7 @@ bool IsValidUtf8(std::string_view bytes) {
     if (second < min2 || second > max2)
       return false;
     for (size_t k = 2; k < length; ++k)
-      if (!IsContinuation(static_cast<unsigned char>(bytes[i + k])))
+      if (!IsUtf8Continuation(bytes[i + k]))
         return false;
     i += length;
   }

@@ -1,6 +1,7 @@
 #include "modelfile/unit_text.h"
 
 #include "expr/text_trim.h"
+#include "expr/utf8_text.h"
 #include "scheme/components.h"
 #include "scheme/model.h"
 
@@ -13,19 +14,9 @@ namespace {
 
 constexpr std::string_view kBlank = " ";
 
-// A byte that continues a multi-byte UTF-8 character.
-bool IsContinuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-size_t CharCount(std::string_view s) {
-  return static_cast<size_t>(
-      std::count_if(s.begin(), s.end(), [](char c) { return !IsContinuation(c); }));
-}
-
 size_t FirstCharBytes(std::string_view s) {
   size_t n = s.empty() ? 0 : 1;
-  while (n < s.size() && IsContinuation(s[n]))
+  while (n < s.size() && IsUtf8Continuation(s[n]))
     ++n;
   return n;
 }
@@ -76,7 +67,7 @@ bool StartsWithPrefixLetter(std::string_view unit) {
 // Splits a prefix off the unit when the rest is a unit of the lists.
 void SplitPrefix(TUnitFactor& factor) {
   std::string& unit = factor.Unit;
-  const size_t chars = CharCount(unit);
+  const size_t chars = Utf8CharacterCount(unit);
   if (chars <= 1 || !StartsWithPrefixLetter(unit) || Contains(NeverSplitUnits(), unit))
     return;
   size_t length = FirstCharBytes(unit);
@@ -276,7 +267,7 @@ TFactorBounds FactorBounds(std::string_view text, size_t position) {
   if (length == 0)
     return {};
   size_t i = std::min(position, length);
-  while (i > 0 && i < length && IsContinuation(text[i]))
+  while (i > 0 && i < length && IsUtf8Continuation(text[i]))
     --i;
   i = i == 0 ? 0 : i - 1;
   if (text[i] == ' ' || text[i] == '.') {
@@ -304,7 +295,7 @@ TUnitFactor SplitFactor(std::string_view factor) {
   TUnitFactor result;
   result.Unit = std::string(factor);
   std::string& unit = result.Unit;
-  if (CharCount(unit) > 1) {
+  if (Utf8CharacterCount(unit) > 1) {
     const size_t power = unit.find_first_of("-0123456789");
     if (power != std::string::npos) {
       result.Power = unit.substr(power);

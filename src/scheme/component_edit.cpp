@@ -3,6 +3,7 @@
 #include "expr/matlab_parser.h"
 #include "expr/parser.h"
 #include "expr/text_trim.h"
+#include "expr/utf8_text.h"
 #include "scheme/checks.h"
 #include "scheme/components.h"
 #include "scheme/model.h"
@@ -58,20 +59,6 @@ bool CutAtComma(std::string_view& s, std::string& head) {
   head = TrimBlanks(std::string(s.substr(0, comma)));
   s.remove_prefix(comma + 1);
   return true;
-}
-
-bool IsContinuationByte(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// One character back from pos, not splitting a UTF-8 sequence.
-size_t PreviousCharStart(const std::string& s, size_t pos) {
-  if (pos == 0)
-    return 0;
-  --pos;
-  while (pos > 0 && IsContinuationByte(s[pos]))
-    --pos;
-  return pos;
 }
 
 void AppendCopy(std::vector<TTovalComponent*>& rows, const std::vector<TTovalComponent*>& list) {
@@ -173,7 +160,7 @@ TTextEdit InsertKeypadText(const TTextEdit& edit, std::string t) {
   result.Text = edit.Text.substr(0, start) + inserted + edit.Text.substr(start + length);
   result.SelStart = start + inserted.size();
   if (isCall)
-    result.SelStart = PreviousCharStart(result.Text, result.SelStart);
+    result.SelStart = PreviousCharacterStart(result.Text, result.SelStart);
   return result;
 }
 

@@ -1,6 +1,7 @@
 #include "scheme/scheme_text.h"
 
 #include "expr/text_trim.h"
+#include "expr/utf8_text.h"
 #include "scheme/components.h"
 #include "scheme/model.h"
 
@@ -36,7 +37,7 @@ std::string_view Value(std::string_view line) {
   // belong to the value: a value starting inside a character would make the saved file invalid
   // UTF-8, and all of it would then read as Windows-1252.
   std::string_view value = line.substr(5);
-  while (!value.empty() && (static_cast<unsigned char>(value.front()) & 0xC0) == 0x80)
+  while (!value.empty() && IsUtf8Continuation(value.front()))
     value.remove_prefix(1);
   return value;
 }

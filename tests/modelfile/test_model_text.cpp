@@ -85,6 +85,11 @@ TEST(ReadSchemeLine, JoinsContinuedLines) {
       {{"open..."}, {"open"}},
       {{"...", ""}, {""}},
       {{"..", "   "}, {"..", ""}},
+      // The last three characters, not bytes: a cut inside a character would make the saved
+      // file invalid UTF-8.
+      {{"%sym...\u00a2_}", "x"}, {"%sym...x"}},
+      {{"a...b\u00e9\u20ac", "c"}, {"a...c"}},
+      {{"\u00e4...", "b"}, {"\u00e4b"}},
   };
   for (const auto& [physical, logical] : cases)
     EXPECT_EQ(LogicalLines(physical), logical) << physical.front();
