@@ -3,6 +3,7 @@
 
 #include "expr/parser.h"
 #include "expr/text_trim.h"
+#include "expr/utf8_text.h"
 
 #include <cstdint>
 #include <memory>
@@ -87,10 +88,7 @@ size_t ScanSymbol(std::string_view s, size_t p, const TExpressList& words) {
     // Windows-1252.
     if ((static_cast<unsigned char>(c) & 0xC0) != 0xC0)
       return p + 1;
-    ++p;
-    while (p < s.size() && (static_cast<unsigned char>(s[p]) & 0xC0) == 0x80)
-      ++p;
-    return p;
+    return NextCharacterStart(s, p);
   }
 }
 

@@ -16,6 +16,16 @@ inline std::size_t Utf8CharacterCount(std::string_view s) {
   }));
 }
 
+// Where the character after the one starting at pos starts.
+inline std::size_t NextCharacterStart(std::string_view s, std::size_t pos) {
+  if (pos >= s.size())
+    return s.size();
+  ++pos;
+  while (pos < s.size() && IsUtf8Continuation(s[pos]))
+    ++pos;
+  return pos;
+}
+
 // Where the character before pos starts.
 inline std::size_t PreviousCharacterStart(std::string_view s, std::size_t pos) {
   if (pos == 0)

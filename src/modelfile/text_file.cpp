@@ -72,6 +72,11 @@ fs::path TemporarySibling(const fs::path& target, int attempt) {
   return target.parent_path() / name;
 }
 
+// The folder a file name stands in, "." for a bare name.
+fs::path FolderOfFile(const fs::path& file) {
+  return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
 // True for the temporary names TemporarySibling gives for a file called base.
 bool IsTemporaryOf(const std::string& name, const std::string& base) {
   constexpr std::size_t HexDigits = 12;
@@ -89,17 +94,13 @@ bool IsTemporaryOf(const std::string& name, const std::string& base) {
 // A save cut short by a crash or a kill leaves its temporary file behind. The next save of the
 // same file removes those old enough that no other save can still be writing them.
 void RemoveStaleTemporaries(const fs::path& target) {
-  fs::path folder = target.parent_path();
-  if (folder.empty())
-    folder = ".";
   const std::string bases[] = {target.filename().string(),
                                BackupFileName(target).filename().string()};
   const auto staleBefore = fs::file_time_type::clock::now() - StaleTemporaryAge;
   std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(FolderOfFile(target), ec), end; !ec && it != end;
+       it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.empty() || name[0] != '.')
-      continue;
     if (!IsTemporaryOf(name, bases[0]) && !IsTemporaryOf(name, bases[1]))
       continue;
     std::error_code fileError;
@@ -138,10 +139,7 @@ void WriteAll(std::FILE* f, std::string_view text, const fs::path& target) {
 
 // Makes the renames in the folder durable; a folder that cannot be opened is left to the system.
 void SyncFolder(const fs::path& file) {
-  fs::path folder = file.parent_path();
-  if (folder.empty())
-    folder = ".";
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(FolderOfFile(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0)
     return;
   ::fsync(fd);

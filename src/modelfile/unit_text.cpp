@@ -14,13 +14,6 @@ namespace {
 
 constexpr std::string_view kBlank = " ";
 
-size_t FirstCharBytes(std::string_view s) {
-  size_t n = s.empty() ? 0 : 1;
-  while (n < s.size() && IsUtf8Continuation(s[n]))
-    ++n;
-  return n;
-}
-
 bool IsOneOf(char c, const char* set) {
   return c != '\0' && std::strchr(set, c) != nullptr;
 }
@@ -70,7 +63,7 @@ void SplitPrefix(TUnitFactor& factor) {
   const size_t chars = Utf8CharacterCount(unit);
   if (chars <= 1 || !StartsWithPrefixLetter(unit) || Contains(NeverSplitUnits(), unit))
     return;
-  size_t length = FirstCharBytes(unit);
+  size_t length = NextCharacterStart(unit, 0);
   if (chars > 2 && (unit.starts_with("da") || unit.starts_with("mu")))
     length = 2;
   const std::string_view rest = std::string_view(unit).substr(length);

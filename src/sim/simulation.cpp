@@ -7,9 +7,9 @@
 #include "sim/sim_stop.h"
 
 #include <algorithm>
-#include <ostream>
 #include <cmath>
 #include <new>
+#include <ostream>
 
 namespace {
 
@@ -165,10 +165,7 @@ private:
   std::vector<double> FPending;
 };
 
-} // namespace
-
-namespace {
-
+// A name holding the separator (an element "x(1,2)") is quoted.
 std::string CsvField(const std::string& name) {
   if (name.find_first_of(",\"") == std::string::npos)
     return name;

@@ -129,6 +129,17 @@ public:
     ASSERT_NE(versions[0], versions[1]);
   }
 
+  // 0 when saving version 1 fails with a message naming the file, 1 for an unclear message, 2
+  // when the save succeeds.
+  int SaveOutcome(const TSaveCase& c) const {
+    try {
+      c.Save(file, 1);
+    } catch (const ETextFileError& e) {
+      return std::string(e.what()).starts_with("Cannot save \"" + file.string() + "\": ") ? 0 : 1;
+    }
+    return 2;
+  }
+
   bool IsAVersion(const std::string& bytes) const {
     return bytes == versions[0] || bytes == versions[1];
   }
@@ -178,12 +189,7 @@ TEST_P(SafeSave, AFullDiskIsAnErrorThatKeepsTheOldFile) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{1000, 1000};
     setrlimit(RLIMIT_FSIZE, &limit);
-    try {
-      c.Save(file, 1);
-    } catch (const ETextFileError& e) {
-      return std::string(e.what()).starts_with("Cannot save \"" + file.string() + "\": ") ? 0 : 1;
-    }
-    return 2;
+    return SaveOutcome(c);
   });
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: an unclear message, 2: no error";
@@ -202,12 +208,7 @@ TEST_P(SafeSave, AReadOnlyFolderIsAnErrorThatKeepsTheOldFile) {
     // Root writes anywhere: the save runs as an ordinary user instead.
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
       return 3;
-    try {
-      c.Save(file, 1);
-    } catch (const ETextFileError& e) {
-      return std::string(e.what()).starts_with("Cannot save \"" + file.string() + "\": ") ? 0 : 1;
-    }
-    return 2;
+    return SaveOutcome(c);
   });
   fs::permissions(folder.Path, fs::perms::owner_write, fs::perm_options::add);
   ASSERT_TRUE(WIFEXITED(status));
