@@ -129,7 +129,7 @@ TLines ModelEquations(TModelDocument& doc) {
   for (const TTovalComponent* c : Comps(model, ctExternvar)) {
     const auto* e = static_cast<const TExternvar*>(c);
     const std::string prefix = "defextern " + c->Symbol() + " ";
-    const std::string line = prefix + c->Expression() + " " + e->OutsideOption() + ";";
+    const std::string line = prefix + c->StatementFmt() + " " + e->OutsideOption() + ";";
     auto it = std::find_if(strings.begin(), strings.end(),
                            [&](const std::string& s) { return s.starts_with(prefix); });
     if (it != strings.end())
@@ -147,18 +147,18 @@ TLines ModelEquations(TModelDocument& doc) {
   }
   for (const TTovalComponent* c : Comps(model, ctPermanentVar))
     if (!c->Expression().empty())
-      strings.push_back(c->Symbol() + " = " + c->ExpressionFmt() + ";");
+      strings.push_back(c->Symbol() + " = " + c->StatementFmt() + ";");
   for (const TTovalComponent* c : Comps(model, ctUserFunction))
     if (!c->Expression().empty())
       strings.push_back(c->ExpressionFmt());
   for (const TTovalComponent* c : Comps(model, ctAuxilvar))
     if (!c->Expression().empty())
-      strings.push_back(c->Symbol() + " = " + c->ExpressionFmt() + ";");
+      strings.push_back(c->Symbol() + " = " + c->StatementFmt() + ";");
   for (TComptype kind : {ctFlow, ctTrain}) {
     const std::vector<TTovalComponent*> flows = Comps(model, kind);
     for (const TTovalComponent* c : flows)
       if (c->fromtoStatevar() || FeedsAnything(*c))
-        strings.push_back(Terminated(c->Symbol() + " = " + c->Expression()));
+        strings.push_back(Terminated(c->Symbol() + " = " + c->StatementFmt()));
   }
   const std::vector<TTovalComponent*> statevars = Comps(model, ctStatevar);
   for (const TTovalComponent* c : statevars) {
@@ -176,7 +176,7 @@ void AppendValueLines(TLines& lines, std::vector<TTovalComponent*> comps, int wi
   std::reverse(comps.begin(), comps.end());
   for (const TTovalComponent* c : comps)
     if (std::string line =
-            ValueLine(c->Symbol(), c->ExpressionFmt(), c->Description(), width, c->TheUnit());
+            ValueLine(c->Symbol(), c->StatementFmt(), c->Description(), width, c->TheUnit());
         !line.empty())
       lines.push_back(std::move(line));
 }

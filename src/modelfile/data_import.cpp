@@ -224,6 +224,15 @@ char DetectDelimiter(std::string_view firstLine) {
   return '\t';
 }
 
+namespace {
+
+// Tables exported by other programs head their time column so; "t" is the model's name for it.
+bool IsTimeHeader(std::string_view field) {
+  return field == "time" || field == "Time" || field == "TIME";
+}
+
+} // namespace
+
 TPreviewAnalysis AnalysePreview(std::string_view text, const std::vector<TSymbolChoice>& choices) {
   TPreviewAnalysis analysis;
   const std::string_view firstLine = FirstTextLine(text);
@@ -236,6 +245,7 @@ TPreviewAnalysis AnalysePreview(std::string_view text, const std::vector<TSymbol
   // Split once: a first line of many columns must not be walked once per column.
   const std::vector<std::string_view> fields = SplitFields(firstLine, analysis.Delimiter);
   analysis.Columns.reserve(fields.size());
+  bool timeMapped = false;
   for (size_t k = 0; k < fields.size(); ++k) {
     const int column = static_cast<int>(k) + 1;
     if (!analysis.HeaderIncluded) {
@@ -245,11 +255,12 @@ TPreviewAnalysis AnalysePreview(std::string_view text, const std::vector<TSymbol
     const std::string field(fields[k]);
     const std::string entry = ColumnEntry(column, field);
     analysis.Columns.push_back(entry);
-    if (field == "t") {
-      analysis.Mappings.insert(analysis.Mappings.begin(), {entry + MappingArrow + field, nullptr});
+    const int id = SymbolID(choices, field);
+    if (field == "t" || (id < 0 && !timeMapped && IsTimeHeader(field))) {
+      analysis.Mappings.insert(analysis.Mappings.begin(), {entry + MappingArrow + "t", nullptr});
+      timeMapped = true;
       continue;
     }
-    const int id = SymbolID(choices, field);
     if (id >= 0)
       analysis.Mappings.push_back(MakeMapping(entry, choices[static_cast<size_t>(id)]));
   }

@@ -1,9 +1,11 @@
 #include "modelfile/model_file.h"
 
 #include "modelfile/compile.h"
+#include "expr/utf8_text.h"
 
 #include "modelfile/data_block.h"
 #include "modelfile/document.h"
+#include "modelfile/model_recognition.h"
 #include "modelfile/model_text.h"
 #include "modelfile/text_file.h"
 #include "scheme/components.h"
@@ -98,29 +100,48 @@ TLines ProtectContinuations(const TLines& schemeLines) {
   return lines;
 }
 
+// The sections of a model file; a file that is no model is refused before anything is replaced.
+TModelFileSections ReadModelSections(const std::string& fileName) {
+  TLines fileLines = ReadTextFileLines(fileName);
+  if (const std::string reason = NotAModelReason(fileLines); !reason.empty())
+    throw ETextFileError("\"" + fileName + "\" is not a model file: " + reason);
+  // What saving would drop anyway is dropped at once, so the model shows what its file keeps.
+  for (std::string& line : fileLines)
+    line = WithoutInvisibleControls(line);
+  if (HasSectionMarker(fileLines))
+    return SplitModelFile(fileLines);
+  // Equations without sections are what the model section would hold.
+  TModelFileSections sections;
+  for (const std::string& line : fileLines)
+    if (!line.empty())
+      sections.ModelLines.push_back(line);
+  return sections;
+}
+
 } // namespace
 
 bool LoadInifile(TModelDocument& doc, const std::string& name, const TModelFileHooks& hooks) {
   TTovalModel& model = doc.Model();
-  model.Clear();
-  TUndoPause pause(model);
-  doc.ModelFileName = name;
-
   std::error_code ec;
   if (name.empty() || !fs::is_regular_file(name, ec)) {
+    model.Clear();
     if (hooks.ShowMessage)
       hooks.ShowMessage("File \"" + name + "\" does not exist");
     doc.ModelFileName.clear();
     return true;
   }
   // The name must survive the change of the current folder below.
-  doc.ModelFileName = AbsoluteName(name);
+  const std::string fileName = AbsoluteName(name);
+  TModelFileSections sections = ReadModelSections(fileName);
+
+  model.Clear();
+  TUndoPause pause(model);
+  doc.ModelFileName = fileName;
   doc.ThePath = FolderOf(doc.ModelFileName);
   if (!IsHandOverFile(doc.ModelFileName) && hooks.AddFile)
     hooks.AddFile(doc.ModelFileName, 1);
   fs::current_path(doc.ThePath, ec);
 
-  TModelFileSections sections = SplitModelFile(ReadTextFileLines(doc.ModelFileName));
   doc.ModelLines = std::move(sections.ModelLines);
   doc.CommandLines = std::move(sections.CommandLines);
   doc.SchemeLines = std::move(sections.SchemeLines);
@@ -129,6 +150,10 @@ bool LoadInifile(TModelDocument& doc, const std::string& name, const TModelFileH
   if (!doc.SchemeLines.empty()) {
     const TSchemeSettings settings = ReadScheme(model, doc.SchemeLines);
     ApplySchemeSettings(doc, settings);
+    if (const std::string block = UnfinishedComponentBlock(doc.SchemeLines);
+        !block.empty() && hooks.ShowMessage)
+      hooks.ShowMessage("The file \"" + fileName + "\" ends inside the component block " +
+                        block + ": it may have been cut short, check the drawing before saving");
   }
   if (model.Count() == 0)
     MakeEquationsBlock(doc);

@@ -18,8 +18,11 @@ struct TModelFileHooks {
 };
 
 // Reads the model file into the document, starting from a cleared model. A missing file is
-// reported through ShowMessage and leaves the model empty; the result is true in every case.
-// Throws ETextFileError when the file, or the data file it names, cannot be read.
+// reported through ShowMessage and leaves the model empty; the result is true in every case. A
+// file without section markers whose lines read as equations opens as those equations; a file
+// that ends inside a component block opens with a warning through ShowMessage.
+// Throws ETextFileError when the file, or the data file it names, cannot be read, and when the
+// file is no model file; the model is then left as it was.
 bool LoadInifile(TModelDocument& doc, const std::string& name, const TModelFileHooks& hooks = {});
 
 // Writes the document's three texts to the named file (".ini" and the model folder added where

@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr std::string_view ModelMarker = "%model";
-constexpr std::string_view CommandsMarker = "%commands";
-constexpr std::string_view SchemeMarker = "%scheme";
-
 // Where the scheme section begins, as the preview split sees it: the first "%scheme" after the
 // "%commands" line; the end when there is none.
 size_t SchemeStart(const std::vector<std::string>& lines) {

@@ -11,9 +11,6 @@ namespace {
 constexpr std::string_view OpenMark = "#F#";
 constexpr std::string_view CloseMark = "#/F#";
 constexpr std::string_view ContinuationMark = "...";
-constexpr std::string_view ModelMarker = "%model";
-constexpr std::string_view CommandsMarker = "%commands";
-constexpr std::string_view SchemeMarker = "%scheme";
 
 std::string_view TrimBlanks(std::string_view text) {
   const size_t first = text.find_first_not_of(' ');
@@ -172,15 +169,18 @@ std::vector<std::string> ModelFileLines(const TModelFileSections& sections,
   std::vector<std::string> lines;
   lines.reserve(sections.ModelLines.size() + sections.CommandLines.size() +
                 sections.SchemeLines.size() + 3);
+  // Control characters never reach the file: pasted into a text they would be written raw,
+  // invisible in every editor and unreadable for MATLAB.
   lines.emplace_back(ModelMarker);
   for (const auto& line : sections.ModelLines)
-    lines.push_back(ShieldedFromMarker(line, CommandsMarker));
+    lines.push_back(ShieldedFromMarker(WithoutInvisibleControls(line), CommandsMarker));
   lines.emplace_back(CommandsMarker);
   for (const auto& line : sections.CommandLines)
-    lines.push_back(ShieldedFromMarker(CommandLineForFile(line, modelFolder), SchemeMarker));
+    lines.push_back(ShieldedFromMarker(
+        WithoutInvisibleControls(CommandLineForFile(line, modelFolder)), SchemeMarker));
   lines.emplace_back(SchemeMarker);
   for (const auto& line : sections.SchemeLines)
-    lines.push_back(RelativeDataPath(line, modelFolder));
+    lines.push_back(WithoutInvisibleControls(RelativeDataPath(line, modelFolder)));
   return lines;
 }
 

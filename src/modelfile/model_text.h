@@ -27,6 +27,11 @@ private:
 // characters and continues on the next one; every piece is trimmed of blanks.
 std::string ReadSchemeLine(TLineSource& source);
 
+// The lines that start the three sections of a model file.
+inline constexpr std::string_view ModelMarker = "%model";
+inline constexpr std::string_view CommandsMarker = "%commands";
+inline constexpr std::string_view SchemeMarker = "%scheme";
+
 struct TModelFileSections {
   std::vector<std::string> ModelLines;
   std::vector<std::string> CommandLines;

@@ -5,6 +5,7 @@
 #include "scheme/components.h"
 #include "scheme/host.h"
 #include "scheme/model.h"
+#include "scheme/statement_text.h"
 
 #include <algorithm>
 #include <exception>
@@ -45,6 +46,10 @@ TTovalComponent* StatevarWithTime(const TConnectionIndex& index, const std::stri
   return first;
 }
 
+bool WrittenAsOneStatement(TComptype kind) {
+  return kind != ctModelEquations && kind != ctUserFunction && kind != ctTextOnly;
+}
+
 // The names the parse of a single-line expression produced.
 struct TParsedNames {
   std::vector<std::string> Variables;
@@ -79,9 +84,13 @@ bool ExamineExpression(TTovalComponent& C, TTovalError& e, bool& found) {
     e.errKind = ekExpression;
     // Without a state variable followed by "(t)" removet(expression, false) is the expression.
     TParsedNames names;
-    if (!Contains(expression, "\\n")) {
+    // A value or equation is written as one statement, so that is what gets parsed; a block of
+    // lines (equations, a function, rows of a matrix) is not.
+    const std::string statement = WrittenAsOneStatement(C.TheType()) ? OneStatement(expression)
+                                                                     : expression;
+    if (!Contains(statement, "\\n")) {
       TMATLABParser& parser = model.ClearParser();
-      parser.AddExpression(expression);
+      parser.AddExpression(statement);
       parser.GetGeneratedVars(names.Variables, gVariable);
       parser.GetGeneratedVars(names.Functions, gFunction);
       parser.GetGeneratedVars(names.All, gAll);

@@ -1,4 +1,5 @@
 #include "scheme/components.h"
+#include "scheme/statement_text.h"
 
 #include "scheme/host.h"
 #include "scheme/model.h"
@@ -61,17 +62,11 @@ std::string TTovalComponent::TypeStr() const {
 }
 
 std::string TTovalComponent::ExpressionFmt() const {
-  std::string s;
-  s.reserve(FExpression.size());
-  for (size_t i = 0; i < FExpression.size(); ++i) {
-    if (FExpression[i] == '\\' && i + 1 < FExpression.size() && FExpression[i + 1] == 'n') {
-      s += "\r\n";
-      ++i;
-      continue;
-    }
-    s += FExpression[i];
-  }
-  return s;
+  return DecodedLineBreaks(FExpression);
+}
+
+std::string TTovalComponent::StatementFmt() const {
+  return DecodedLineBreaks(OneStatement(FExpression));
 }
 
 bool TTovalComponent::fromtoStatevar() const {

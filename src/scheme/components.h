@@ -91,6 +91,8 @@ public:
   std::string TypeStr() const;
   // The expression with its encoded line breaks decoded.
   std::string ExpressionFmt() const;
+  // The expression as the one statement the model file writes for it.
+  std::string StatementFmt() const;
   std::string DisplExpression() const;
   virtual std::string ExpressionType() const { return "Expression"; }
 

@@ -4,6 +4,7 @@
 #include "scheme/checks.h"
 #include "scheme/components.h"
 #include "scheme/model.h"
+#include "scheme/statement_text.h"
 
 #include <algorithm>
 
@@ -55,7 +56,7 @@ std::string FlowTerm(const TTovalComponent& P, bool flowsymbols) {
   for (const TTovalComponent* c : model.Connections().Outgoing(model, &P))
     if (c->TheType() == ctConnector && c->aTo() && UsesValues(c->aTo()->TheType()))
       return P.Symbol();
-  const std::string& e = P.Expression();
+  const std::string e = OneStatement(P.Expression());
   return e.substr(0, e.find(';'));
 }
 

@@ -55,6 +55,8 @@ public:
   TTovalComponent* FindComponent(const std::string& ASymbol) const;
   TTovalComponent* FindComponentByID(int AID) const;
   bool IsUnique(const std::string& ASymbol, const TTovalComponent* AComp) const;
+  // A word the expression parser knows as a function or constant.
+  bool IsFunctionName(const std::string& name) const;
   std::string UniqueSymbol(const std::string& prefix) const;
 
   // Both refill and return the one shared scratch list.
@@ -178,7 +180,6 @@ private:
   void UnindexSymbol(TTovalComponent* comp, const std::string& symbol);
   void LowerUniqueFloor(const std::string& symbol);
   void SymbolStored(TTovalComponent* comp, const std::string& oldSymbol);
-  bool IsFunctionName(const std::string& name) const;
 
   // Undo ring.
   int NextSlot(int slot) const { return (slot + 1) % UndoRingSize; }

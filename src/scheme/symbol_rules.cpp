@@ -1,10 +1,15 @@
 #include "scheme/symbol_rules.h"
 
+#include "expr/utf8_text.h"
 #include "scheme/components.h"
 #include "scheme/host.h"
 #include "scheme/model.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -26,6 +31,33 @@ bool IsNumberSymbol(const std::string& s) {
   return ec == std::errc() && end == s.data() + s.size();
 }
 
+// MATLAB reads a statement that starts with one of these as its own syntax, never as a name.
+constexpr std::array<std::string_view, 20> MatlabKeywords = {
+    "break",      "case",   "catch",    "classdef", "continue", "else",      "elseif",
+    "end",        "for",    "function", "global",   "if",       "otherwise", "parfor",
+    "persistent", "return", "spmd",     "switch",   "try",      "while"};
+
+// Names MATLAB gives a value of its own: a model that assigns them hides that value from every
+// later line that counts on it.
+constexpr std::array<std::string_view, 13> MatlabConstants = {
+    "pi", "NaN", "nan", "Inf", "inf", "eps", "i", "j", "NA", "true", "false", "realmax", "realmin"};
+
+template <size_t N>
+bool IsOneOf(const std::string& s, const std::array<std::string_view, N>& words) {
+  return std::find(words.begin(), words.end(), s) != words.end();
+}
+
+std::string CodePointName(char32_t cp) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
+  return name;
+}
+
+void Refuse(TSymbolError& error, std::string message) {
+  error.Message = std::move(message);
+  error.CriticalError = true;
+}
+
 } // namespace
 
 bool HasError(const std::string& asymbol, const TTovalComponent* comp, TSymbolError& error) {
@@ -40,17 +72,30 @@ bool HasError(const std::string& asymbol, const TTovalComponent* comp, TSymbolEr
     if (IsSymbolChar(asymbol[i]))
       continue;
     // A character beyond ASCII is shown whole, not as its first byte.
-    size_t n = 1;
-    while ((asymbol[i] & 0x80) && i + n < asymbol.size() && (asymbol[i + n] & 0xC0) == 0x80)
-      ++n;
-    error.Message = "The character \"" + asymbol.substr(i, n) + "\" is not allowed in a symbol";
+    const size_t next = NextCharacterStart(asymbol, i);
+    const std::string character = asymbol.substr(i, next - i);
+    if (const char32_t cp = CodePointOf(character); cp == '\t' || IsInvisibleControl(cp)) {
+      // Shown by its number, since it cannot be seen; the file could not keep it either.
+      Refuse(error, "The control character " + CodePointName(cp) +
+                        " is not allowed in a symbol; it cannot be stored in the model file");
+      return true;
+    }
+    error.Message = "The character \"" + character + "\" is not allowed in a symbol";
     break;
   }
   if (asymbol == "t")
     error.Message = "The symbol \"t\" is not unique, t is reserved for time";
+  else if (IsOneOf(asymbol, MatlabKeywords))
+    Refuse(error,
+           "The symbol \"" + asymbol + "\" is a MATLAB keyword, MATLAB cannot read it as a name");
+  else if (IsOneOf(asymbol, MatlabConstants))
+    Refuse(error, "The symbol \"" + asymbol + "\" is the name of a MATLAB constant");
+  else if (comp && comp->TheModel()->IsFunctionName(asymbol))
+    Refuse(error, "The symbol \"" + asymbol + "\" is the name of a function");
   else if (comp && !comp->TheModel()->IsUnique(asymbol, comp))
     error.Message = "The symbol \"" + asymbol + "\" is not unique";
-  error.CriticalError = error.Message.find("unique") != std::string::npos;
+  if (error.Message.find("unique") != std::string::npos)
+    error.CriticalError = true;
   return !error.Message.empty();
 }
 

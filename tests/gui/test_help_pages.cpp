@@ -16,9 +16,9 @@
 
 namespace {
 
-// The repository, found from this file: tests/gui/../..
+// The repository, found from the test data's absolute path: tests/data/../..
 QDir Repository() {
-  QDir dir = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();
+  QDir dir(QStringLiteral(SKIZZA_TEST_DATA));
   dir.cd("../..");
   return dir;
 }

@@ -118,6 +118,25 @@ TEST_F(Compile, ModelEquationsInOrder) {
                                     "return", "v = X+1;", "F = k*X;", "X' = b -F;", "Y' = F;"}));
 }
 
+// A line break typed into a value or an equation never splits it into lines of their own.
+TEST_F(Compile, ValuesAndEquationsTypedOverSeveralLinesStayOneStatement) {
+  TTovalComponent* x = Named(ctStatevar, "X", "1\\n+1");
+  Named(ctParameter, "b", "0.05\\n/2");
+  Named(ctParameter, "A", "[1 2\\n3 4]");
+  TTovalComponent* v = Named(ctAuxilvar, "v", "X\\n*2");
+  Link(ctConnector, x, v);
+  Link(ctFlow, x, nullptr)->SetExpression("b*X\\n/2");
+  Link(ctFlow, nullptr, x)->SetExpression("v\\n+1");
+  CompileModel(doc);
+  EXPECT_EQ(doc.ModelLines, (TLines{"v = X *2;", "X' = v +1 -b*X /2;"}));
+  const TLines commands = GetMemoStrings(doc.CommandLines);
+  EXPECT_TRUE(HasLine(commands, "b = 0.05 /2;")) << ::testing::PrintToString(commands);
+  EXPECT_TRUE(HasLine(commands, "X = 1 +1;")) << ::testing::PrintToString(commands);
+  EXPECT_TRUE(HasLine(commands, "A = [1 2\n3 4];")) << ::testing::PrintToString(commands);
+  for (const std::string& line : commands)
+    EXPECT_FALSE(line.starts_with("/") || line.starts_with("+")) << line;
+}
+
 TEST_F(Compile, FlowToACloudGetsNoLineOfItsOwn) {
   TTovalComponent* x = Named(ctStatevar, "X", "1");
   Link(ctFlow, x, nullptr)->SetExpression("k*X");

@@ -85,6 +85,28 @@ TEST_F(ImportTest, OnlyStateAndExternalVariablesAreMappedAndTimeGoesFirst) {
   EXPECT_EQ(a.Mappings[1].Component, E);
 }
 
+// Other programs head the time column "time"; only one column maps to t, and a model symbol of
+// that name keeps its column.
+TEST_F(ImportTest, AColumnHeadedTimeMapsToT) {
+  const struct {
+    const char* Text;
+    std::vector<std::string> Mappings;
+  } cases[] = {
+      {"time,N\n0,1\n", {"1: time --> t", "2: N --> N"}},
+      {"N;Time\n1;0\n", {"2: Time --> t", "1: N --> N"}},
+      {"TIME N\n0 1\n", {"1: TIME --> t", "2: N --> N"}},
+      {"Time,time,N\n0,0,1\n", {"1: Time --> t", "3: N --> N"}},
+      {"times,N\n0,1\n", {"2: N --> N"}},
+  };
+  for (const auto& c : cases) {
+    const TPreviewAnalysis a = AnalysePreview(c.Text, SymbolChoices(model));
+    std::vector<std::string> mappings;
+    for (const TColumnMapping& m : a.Mappings)
+      mappings.push_back(m.Text);
+    EXPECT_EQ(mappings, c.Mappings) << c.Text;
+  }
+}
+
 TEST_F(ImportTest, AFirstLineOfNumbersHasNoHeader) {
   const TPreviewAnalysis a = AnalysePreview("0 1.5 -2\n1 2 3", SymbolChoices(model));
   EXPECT_EQ(a.Delimiter, ' ');

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -155,7 +156,7 @@ TEST_F(ModelFile, FileWithoutUsableSchemeBecomesOneEquationsBlock) {
   };
   const TCase cases[] = {
       {"only_junk_scheme.ini", "dX = -X;\\nY = 2*X;"},
-      {"no_markers.ini", ""},
+      {"bare_equations.ini", "% a lake, written by hand\\nX' = -k*X;\\nk = 0.1;"},
   };
   for (const TCase& c : cases) {
     TModelDocument doc;
@@ -329,8 +330,8 @@ TEST_F(ModelFile, DataBlockWithoutItsSettingLineIsKept) {
 }
 
 TEST_F(ModelFile, DamagedFilesLoadWithoutHarm) {
-  for (const char* name : {"junk_binary.ini", "truncated.ini", "out_of_range.ini",
-                           "missing_refs.ini", "no_markers.ini", "only_junk_scheme.ini"}) {
+  for (const char* name :
+       {"truncated.ini", "out_of_range.ini", "missing_refs.ini", "only_junk_scheme.ini"}) {
     TModelDocument doc;
     EXPECT_TRUE(LoadInifile(doc, Fixture(name), hooks)) << name;
     EXPECT_GE(doc.Model().Count(), 1) << name;
@@ -344,6 +345,100 @@ TEST_F(ModelFile, DamagedFilesLoadWithoutHarm) {
   EXPECT_EQ(doc.Model().FindComponent("F")->aTo(), nullptr);
   EXPECT_EQ(doc.Model().FindComponent("C")->From(), nullptr);
   EXPECT_EQ(doc.Model().FindComponent("C")->aTo(), doc.Model().FindComponent("F"));
+}
+
+// Opening a file that is no model must neither replace the model in hand nor offer the file to
+// be saved over as an empty model.
+TEST_F(ModelFile, FileThatIsNoModelIsRefusedAndTheModelKept) {
+  std::string nulText = "%model\r\nx' = 1;\r\n";
+  nulText[3] = '\0';
+  const struct {
+    const char* Name;
+    std::string Text;
+    const char* Reason;
+  } cases[] = {
+      {"binary.ini", nulText, "it holds NUL characters, which no model file has"},
+      {"prose.txt", "Dear reader,\r\nthis is a letter = not a model.\r\n",
+       "it has neither a %model section nor any line that reads as an equation"},
+      {"empty.ini", "", "it has neither a %model section nor any line that reads as an equation"},
+  };
+  for (const auto& c : cases) {
+    SaveTextFile(In(c.Name), c.Text, sbNoBackup);
+    TModelDocument doc;
+    LoadInifile(doc, Example("logistic.ini"));
+    const TLines before = Describe(doc.Model());
+    const std::string beforeName = doc.ModelFileName;
+    try {
+      LoadInifile(doc, In(c.Name), hooks);
+      ADD_FAILURE() << c.Name << " was opened";
+    } catch (const ETextFileError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "\"" + In(c.Name) + "\" is not a model file: " + c.Reason);
+    }
+    EXPECT_EQ(Describe(doc.Model()), before) << c.Name;
+    EXPECT_EQ(doc.ModelFileName, beforeName) << c.Name;
+  }
+  for (const char* fixture : {"junk_binary.ini", "no_markers.ini"})
+    EXPECT_THROW(LoadInifile(*std::make_unique<TModelDocument>(), Fixture(fixture)), ETextFileError)
+        << fixture;
+}
+
+TEST_F(ModelFile, FileEndingInsideAComponentBlockOpensWithAWarning) {
+  const TLines start = {"%model", "%commands", "%scheme", "%[State variable;100;100]", "%sym=N",
+                        "%exp=1"};
+  const struct {
+    TLines Rest;
+    const char* Block; // empty: no warning
+  } cases[] = {
+      {{}, ""},
+      {{"%[Parameter;50;60]"}, "%[Parameter;50;60]"},
+      {{"%[Parameter;50"}, "%[Parameter;50"},
+      {{"%[Flow;10;10]", "%sym=F", "%fro=N", "%Vax=1", "%Vay=2"}, "%[Flow;10;10]"},
+      {{"%[Flow;10;10]", "%sym=F", "%fro=N", "%Vax=1", "%Vay=2", "$VeV=False"}, ""},
+      {{"%[Parameter;50;60]", "%[data]", "t\tN", "0\t1"}, "%[Parameter;50;60]"},
+  };
+  for (const auto& c : cases) {
+    TLines lines = start;
+    lines.insert(lines.end(), c.Rest.begin(), c.Rest.end());
+    Write("cut.ini", lines);
+    Messages.clear();
+    TModelDocument doc;
+    EXPECT_TRUE(LoadInifile(doc, In("cut.ini"), hooks));
+    EXPECT_NE(doc.Model().FindComponent("N"), nullptr);
+    if (*c.Block == '\0') {
+      EXPECT_TRUE(Messages.empty()) << Messages.front();
+      continue;
+    }
+    EXPECT_EQ(Messages, TLines{"The file \"" + In("cut.ini") +
+                               "\" ends inside the component block " + c.Block +
+                               ": it may have been cut short, check the drawing before saving"});
+  }
+}
+
+// Control characters pasted into a text would be written raw: invisible in every editor and
+// unreadable for MATLAB. Neither the saved file nor the model read from a file keeps them.
+TEST_F(ModelFile, ControlCharactersNeverReachTheFile) {
+  TModelDocument doc;
+  LoadInifile(doc, Example("logistic.ini"));
+  TTovalComponent* r = doc.Model().FindComponent("r");
+  ASSERT_NE(r, nullptr);
+  r->SetDescription("growth\x1b[31m rate\x7f\xE2\x80\xAE\tper year");
+  r->SetText("r\xEF\xBB\xBF\x07");
+  doc.ModelDescription.push_back("a lake\x0c");
+  doc.SchemeLines = SchemeSectionLines(doc);
+  saveinifile(doc, In("clean.ini"));
+  const std::string text = ReadTextFile(In("clean.ini"));
+  for (const char* control : {"\x1b", "\x7f", "\x07", "\x0c", "\xE2\x80\xAE", "\xEF\xBB\xBF"})
+    EXPECT_EQ(text.find(control), std::string::npos) << ::testing::PrintToString(control);
+  EXPECT_NE(text.find("%des=growth[31m rate\tper year"), std::string::npos);
+
+  SaveTextFileLines(In("raw.ini"), {"%model", "%commands", "%scheme", "%[Parameter;1;1]",
+                                    "%sym=p", "%exp=1", "%des=bell\x07here"},
+                    sbNoBackup);
+  TModelDocument again;
+  LoadInifile(again, In("raw.ini"));
+  ASSERT_NE(again.Model().FindComponent("p"), nullptr);
+  EXPECT_EQ(again.Model().FindComponent("p")->Description(), "bellhere");
 }
 
 TEST_F(ModelFile, HugeLinesLoad) {

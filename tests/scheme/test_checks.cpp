@@ -85,6 +85,23 @@ TEST_F(Checks, ParserErrorIsSyntaxError) {
       << e.errString;
 }
 
+// A value or equation typed over several lines is written as one statement, so the check
+// examines it as one: joined it may be sound, or name the fault; rows of a matrix stay rows.
+TEST_F(Checks, ValueTypedOverSeveralLinesIsCheckedAsOneStatement) {
+  TTovalComponent* p = Named(ctParameter, "p", "0.05\\n/2");
+  Link(ctConnector, p, Named(ctAuxilvar, "u", "p"));
+  EXPECT_FALSE(Check(p).Founderr) << Check(p).errString;
+  p->SetExpression("0.05\\n2");
+  TTovalError e = Check(p);
+  EXPECT_TRUE(e.Founderr);
+  EXPECT_TRUE(e.errString.starts_with("Syntax error 2.2 in expression of p: ")) << e.errString;
+  p->SetExpression("[1 2\\n3 4]");
+  EXPECT_FALSE(Check(p).Founderr) << Check(p).errString;
+
+  TTovalComponent* w = Aux("q\\n*2");
+  ExpectFinding(Check(w), ekExpression, "Error 2.1 in expression of v: \"q\" unknown");
+}
+
 TEST_F(Checks, MatrixLiteralIsChecked) {
   TTovalComponent* p = Named(ctParameter, "p", "[1 2");
   Link(ctConnector, p, Named(ctAuxilvar, "v", "p"));
