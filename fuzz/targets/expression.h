@@ -1,6 +1,7 @@
 #pragma once
-// The expression compiler and evaluator, in the MATLAB dialect and in the parser's own syntax:
-// a text either compiles and then evaluates, or fails with the parser's error.
+// The expression compiler and evaluator, in the MATLAB dialect (with MATLAB's routines or the
+// base dialect's) and in the parser's own syntax: a text either compiles and then evaluates, or
+// fails with the parser's error.
 #include "fuzz_common.h"
 
 #include "expr/matlab_parser.h"
@@ -13,7 +14,7 @@ inline void FuzzExpression(std::string_view data) {
   const std::string text(data);
   double x = 0.5, y = -2, t = 1e300;
   {
-    TMATLABParser parser;
+    TMATLABParser parser(options & 4 ? drBase : drMATLAB);
     parser.SetOptimize(options & 1);
     parser.DefineVariable("x", &x);
     parser.DefineVariable("y", &y);

@@ -18,6 +18,28 @@ bool SplitVar(const std::string& text, std::string& name, std::string& value) {
   return true;
 }
 
+// The unknown names an expression used, as one message; empty when there are none.
+std::string UnknownNames(const TMATLABParser& parser) {
+  std::vector<std::string> variables, functions;
+  parser.GetGeneratedVars(variables, gVariable);
+  parser.GetGeneratedVars(functions, gFunction);
+  const auto list = [](const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+      text += (text.empty() ? "" : ", ") + name;
+    return text;
+  };
+  std::string message;
+  if (!variables.empty())
+    message = (variables.size() == 1 ? "unknown name " : "unknown names ") + list(variables) +
+              " (give a value with --var NAME=VALUE)";
+  if (!functions.empty())
+    message += (message.empty() ? "" : "; ") +
+               std::string(functions.size() == 1 ? "unknown function " : "unknown functions ") +
+               list(functions);
+  return message;
+}
+
 int RunEval(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const cli::TCliCommand* self = cli::FindCommand("eval");
   std::vector<std::pair<std::string, std::string>> vars;
@@ -51,6 +73,10 @@ int RunEval(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       parser.DefineVariable(name, &values.back());
     }
     const int index = parser.AddExpression(rest[0]);
+    if (const std::string unknown = UnknownNames(parser); !unknown.empty()) {
+      err << unknown << '\n';
+      return cli::exFailed;
+    }
     out << (index < 0 ? std::string() : parser.AsString(index)) << '\n';
     return cli::exOK;
   } catch (const std::exception& e) {

@@ -4,6 +4,8 @@
 #include "expr/parser.h"
 #include "expr/routines.h"
 
+#include <vector>
+
 namespace {
 
 bool IsVariableLeaf(const TExpressionRec* ARec) {
@@ -29,11 +31,21 @@ int CountRecords(const TExpressionRec* ARec) {
 }
 
 struct TChainWriter {
+  explicit TChainWriter(TCompiledChain& AChain) : Chain(AChain) {}
+
   TCompiledChain& Chain;
+  // Records from here on form one run linked by Next; an operand evaluated on demand starts one.
+  int RunStart = 0;
+  struct TOnDemand {
+    TExpressionRec* Consumer;
+    int Operand;
+    const TExpressionRec* Tree;
+  };
+  std::vector<TOnDemand> OnDemand;
 
   TExpressionRec* Append(const TExpressionRec* ARec) {
     TExpressionRec& out = Chain.Records[Chain.Count];
-    if (Chain.Count > 0)
+    if (Chain.Count > RunStart)
       Chain.Records[Chain.Count - 1].Next = &out;
     ++Chain.Count;
     out.ExprWord = ARec->ExprWord;
@@ -41,12 +53,15 @@ struct TChainWriter {
     return &out;
   }
 
-  // Post-order: the operands first, then the record; returns the address of its value.
+  // Post-order: the operands first, then the record; returns the address of its value. An
+  // operand evaluated on demand is written later, after the chain.
   double* Emit(const TExpressionRec* ARec) {
     double* args[MaxArg] = {};
-    const int n = ARec->ExprWord->NFunctionArg();
+    const TExprWord* word = ARec->ExprWord;
+    const int n = word->NFunctionArg();
     for (int j = 0; j < n; ++j)
-      args[j] = Emit(ARec->ArgList[j]);
+      if (!word->EvaluatesOnDemand(j))
+        args[j] = Emit(ARec->ArgList[j]);
     if (IsVariableLeaf(ARec)) {
       if (ARec->Args[0])
         return ARec->Args[0];
@@ -56,9 +71,22 @@ struct TChainWriter {
     }
     TExpressionRec* out = Append(ARec);
     out->NArgs = n;
-    for (int j = 0; j < n; ++j)
+    for (int j = 0; j < n; ++j) {
       out->Args[j] = args[j];
+      if (word->EvaluatesOnDemand(j))
+        OnDemand.push_back({out, j, ARec->ArgList[j]});
+    }
     return &out->Res;
+  }
+
+  // Each operand evaluated on demand as a run of its own; writing one may add more.
+  void EmitOnDemand() {
+    for (size_t i = 0; i < OnDemand.size(); ++i) {
+      const TOnDemand d = OnDemand[i];
+      RunStart = Chain.Count;
+      d.Consumer->Args[d.Operand] = Emit(d.Tree);
+      d.Consumer->ArgList[d.Operand] = Chain.Count > RunStart ? &Chain.Records[RunStart] : nullptr;
+    }
   }
 };
 
@@ -89,9 +117,11 @@ bool TExprCompiler::MarkVarying(const TExpressionRec* ARec) {
 // Fold: a sub-tree that cannot vary is evaluated once and replaced by a constant.
 TExpressionRec* TExprCompiler::Fold(TExpressionRec* ARec) {
   if (FVarying.contains(ARec)) {
-    const int n = ARec->ExprWord->NFunctionArg();
+    const TExprWord* word = ARec->ExprWord;
+    const int n = word->NFunctionArg();
     for (int j = 0; j < n; ++j)
-      ARec->ArgList[j] = Fold(ARec->ArgList[j]);
+      ARec->ArgList[j] =
+          word->EvaluatesOnDemand(j) ? FoldOnDemand(ARec->ArgList[j]) : Fold(ARec->ArgList[j]);
     return ARec;
   }
   if (IsVariableLeaf(ARec))
@@ -108,19 +138,31 @@ TExpressionRec* TExprCompiler::Fold(TExpressionRec* ARec) {
   return BuildLeaf(AddConstant(std::move(constant)));
 }
 
+// An operand that may never be evaluated may fail only when it is: iif(b == 0, x, 1/b).
+TExpressionRec* TExprCompiler::FoldOnDemand(TExpressionRec* ARec) {
+  try {
+    return Fold(ARec);
+  } catch (const EParserException&) {
+    return ARec;
+  }
+}
+
 // Linearise: variable leaves vanish into the operand addresses of their consumers.
 std::unique_ptr<TCompiledChain> TExprCompiler::Linearise(TExpressionRec* ARoot) const {
   auto chain = std::make_unique<TCompiledChain>();
   const int count = std::max(CountRecords(ARoot), 1);
   chain->Records = std::make_unique<TExpressionRec[]>(count);
-  TChainWriter writer{*chain};
+  TChainWriter writer(*chain);
   if (IsVariableLeaf(ARoot) && ARoot->Args[0]) {
     TExpressionRec* out = writer.Append(ARoot);
     out->NArgs = 1;
     out->Args[0] = ARoot->Args[0];
+    chain->Length = 1;
     return chain;
   }
   writer.Emit(ARoot);
+  chain->Length = chain->Count;
+  writer.EmitOnDemand();
   return chain;
 }
 

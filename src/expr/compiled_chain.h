@@ -4,10 +4,13 @@
 
 #include <memory>
 
+// The records First to Last are evaluated in order and the last gives the value; after them lie
+// the records of operands evaluated on demand, which only their consumer runs.
 struct TCompiledChain {
   std::unique_ptr<TExpressionRec[]> Records;
-  int Count = 0;
+  int Count = 0;  // every record
+  int Length = 0; // the records evaluated in order
 
-  TExpressionRec* First() const { return Count ? &Records[0] : nullptr; }
-  TExpressionRec* Last() const { return Count ? &Records[Count - 1] : nullptr; }
+  TExpressionRec* First() const { return Length ? &Records[0] : nullptr; }
+  TExpressionRec* Last() const { return Length ? &Records[Length - 1] : nullptr; }
 };

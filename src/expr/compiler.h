@@ -51,6 +51,7 @@ private:
   void CheckOperands(const TExpressionRec* ARec, const TExpressionRec* ARoot) const;
   // Step 6: constant sub-trees become constants.
   TExpressionRec* Fold(TExpressionRec* ARec);
+  TExpressionRec* FoldOnDemand(TExpressionRec* ARec);
   // Records whose sub-tree can vary go into FVarying; returns whether ARec's can.
   bool MarkVarying(const TExpressionRec* ARec);
   // Step 7: the post-order chain of the tree.

@@ -18,7 +18,9 @@ class TExprWord;
 constexpr int MaxArg = 10;
 
 // One node of a compiled expression. ArgList links the operand records while the expression is
-// still a tree; Args holds the addresses of the operand values once it is a chain.
+// still a tree; Args holds the addresses of the operand values once it is a chain. In a chain,
+// an operand that the record's routine evaluates on demand has its own records, linked by Next
+// from ArgList[j] (null when its value needs no record).
 struct TExpressionRec {
   TDoubleFunc Oper = nullptr;
   TExpressionRec* Next = nullptr;
@@ -48,6 +50,8 @@ public:
   virtual void SetNFunctionArg(int AValue);
   virtual std::string Description() const { return {}; }
   virtual double* AsPointer() { return nullptr; }
+  // The routine evaluates that operand itself, and only when it needs its value.
+  virtual bool EvaluatesOnDemand(int /*AOperand*/) const { return false; }
 
   const std::string& Name() const { return FName; }
   TDoubleFunc DoubleFunc() const { return FDoubleFunc; }
@@ -161,12 +165,16 @@ public:
   void SetNFunctionArg(int AValue) override;
   std::string Description() const override { return FDescription; }
   int OperPrec() const override { return FOperPrec; }
+  bool EvaluatesOnDemand(int AOperand) const override { return (FOnDemand >> AOperand) & 1U; }
+  // Bit j set: operand j is evaluated on demand.
+  void SetOnDemand(unsigned AOperands) { FOnDemand = AOperands; }
 
 protected:
   bool FIsOper = false;
   int FOperPrec = 0;
   int FNFunctionArg = 0;
   std::string FDescription;
+  unsigned FOnDemand = 0;
 };
 
 class TGeneratedFunction : public TFunction {

@@ -1,9 +1,11 @@
 #include "expr/matlab_parser.h"
 
+#include "expr/matlab_routines.h"
 #include "expr/routines.h"
 
 #include <bit>
 #include <cstdint>
+#include <string_view>
 
 namespace {
 
@@ -24,9 +26,8 @@ const double QuietNaN = std::bit_cast<double>(std::uint64_t{0xFFF8000000000000})
 // The vocabulary in the order of registration; the brackets and the separator come first.
 const TWordDef Vocabulary[] = {
     {"isnan", wkBooleanFunction, 1, 0, FuncIsNaN, "Is Not a Number (has error)?"},
-    // Signs bind more loosely than powers, as in MATLAB: -x^2 is -(x^2).
-    {"-@", wkOper, 1, 25, FuncNegate, ""},
-    {"+@", wkOper, 1, 25, FuncIdentity, ""},
+    {"-@", wkOper, 1, 10, FuncNegate, ""},
+    {"+@", wkOper, 1, 10, FuncIdentity, ""},
     {"^@", wkOper, 2, 20, FuncIntPower, ""},
     {"^", wkOper, 2, 20, FuncPower, ""},
     {".^", wkOper, 2, 20, FuncPower, ""},
@@ -123,6 +124,52 @@ const TWordDef Vocabulary[] = {
     {"symmetricmat", wkFunction, 1, 0, FuncIdentity, "Makes matrix symmetric"},
 };
 
+// MATLAB's values and binding where they differ from the base dialect's. From tight to loose:
+// powers; unary signs and "~" (so -x^2 is -(x^2) and ~0+1 is 2); products; sums; comparisons;
+// "&"; "|"; "&&"; "||".
+struct TMATLABWord {
+  const char* Name;
+  int Prec;
+  TDoubleFunc Func;
+  unsigned OnDemand; // bit j: operand j is evaluated only when needed
+};
+
+const TMATLABWord MATLABWords[] = {
+    {"-@", 25, FuncNegate, 0},
+    {"+@", 25, FuncIdentity, 0},
+    {"~", 25, FuncMatlabNot, 0},
+    // a literal exponent is not rounded: x^2e-1 is x^0.2
+    {"^@", 20, FuncMatlabPower, 0},
+    {"^", 20, FuncMatlabPower, 0},
+    {".^", 20, FuncMatlabPower, 0},
+    {">", 50, FuncMatlabGreater, 0},
+    {">=", 50, FuncMatlabGreaterEqual, 0},
+    {"<=", 50, FuncMatlabLessEqual, 0},
+    {"<", 50, FuncMatlabLess, 0},
+    {"=", 50, FuncMatlabEqual, 0},
+    {"==", 50, FuncMatlabEqual, 0},
+    {"~=", 50, FuncMatlabNotEqual, 0},
+    {"&", 60, FuncMatlabAnd, 0},
+    {"|", 70, FuncMatlabOr, 0},
+    {"&&", 80, FuncMatlabAndThen, 0b10},
+    {"||", 90, FuncMatlabOrElse, 0b10},
+    {"iif", 0, FuncMatlabIf, 0b110},
+    {"round", 0, FuncMatlabRound, 0},
+    {"max", 0, FuncMatlabMax, 0},
+    {"min", 0, FuncMatlabMin, 0},
+    {"factorial", 0, FuncMatlabFactorial, 0},
+    {"div", 0, FuncMatlabDiv, 0},
+    {"mod", 0, FuncMatlabMod, 0},
+    {"rem", 0, FuncMatlabRem, 0},
+};
+
+const TMATLABWord* MATLABWord(const char* AName) {
+  for (const TMATLABWord& m : MATLABWords)
+    if (std::string_view(m.Name) == AName)
+      return &m;
+  return nullptr;
+}
+
 std::unique_ptr<TExprWord> MakeWord(const TWordDef& d) {
   switch (d.Kind) {
   case wkConstant:
@@ -143,7 +190,7 @@ std::unique_ptr<TExprWord> MakeWord(const TWordDef& d) {
 
 } // namespace
 
-TMATLABParser::TMATLABParser() {
+TMATLABParser::TMATLABParser(TDialectRoutines ARoutines) : FRoutines(ARoutines) {
   DefineBuiltinWords();
   SetDecimSeparator('.');
   SetArgSeparator(',');
@@ -156,8 +203,19 @@ void TMATLABParser::DefineBuiltinWords() {
   add(std::make_unique<TComma>(std::string(1, FArgSeparator)));
   add(std::make_unique<TConstant>("pi", "pi = 3.1415926535897932385", Pi));
   add(std::make_unique<TConstant>("NAN", "Not a number, mathematical error in result", QuietNaN));
-  for (const TWordDef& d : Vocabulary)
-    add(MakeWord(d));
+  for (const TWordDef& d : Vocabulary) {
+    const TMATLABWord* m = FRoutines == drMATLAB ? MATLABWord(d.Name) : nullptr;
+    if (!m) {
+      add(MakeWord(d));
+      continue;
+    }
+    TWordDef matlab = d;
+    matlab.Prec = m->Prec;
+    matlab.Func = m->Func;
+    std::unique_ptr<TExprWord> word = MakeWord(matlab);
+    static_cast<TFunction&>(*word).SetOnDemand(m->OnDemand);
+    add(std::move(word));
+  }
 }
 
 int TMATLABParser::AddExpression(const std::string& AnExpression) {

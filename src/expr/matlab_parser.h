@@ -4,9 +4,14 @@
 
 #include <string>
 
+// Whose values the operators and functions give: MATLAB's, or the toolbox parser's own routines
+// (bitwise logic on rounded values, comparisons with a tolerance, signs binding tighter than
+// powers), kept as the base dialect.
+enum TDialectRoutines { drMATLAB, drBase };
+
 class TMATLABParser : public TExpressionParser {
 public:
-  TMATLABParser();
+  explicit TMATLABParser(TDialectRoutines ARoutines = drMATLAB);
   // Compiles the translation of the text; one that translates to nothing passes unchecked.
   int AddExpression(const std::string& AnExpression) override;
   // Only registers the unknown names of the translated text; compiles nothing.
@@ -14,6 +19,9 @@ public:
 
 protected:
   void DefineBuiltinWords() override;
+
+private:
+  TDialectRoutines FRoutines;
 };
 
 // The dialect's translation steps of one line into the parser's syntax.

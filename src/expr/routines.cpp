@@ -1,66 +1,16 @@
 #include "expr/routines.h"
 
-#include "expr/expr_error.h"
+#include "expr/routine_support.h"
 
 #include <cmath>
 #include <limits>
 #include <random>
 
+using namespace routine_support;
+
 namespace {
 
 constexpr long double Epsilon = 1e-30L;
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
-[[noreturn]] void RaiseInvalidOp() {
-  throw EParserException(MathError + "Invalid floating point operation");
-}
-[[noreturn]] void RaiseZeroDivide() {
-  throw EParserException(MathError + "Floating point division by zero");
-}
-[[noreturn]] void RaiseOverflow() {
-  throw EParserException(MathError + "Floating point overflow");
-}
-[[noreturn]] void RaiseIntZeroDivide() {
-  throw EParserException(MathError + "Division by zero");
-}
-
-enum TInfKind { ikOverflow, ikZeroDivide };
-
-// A NaN out of ordinary operands is an invalid operation; an infinity out of finite ones is an
-// overflow or a pole. Called only when the result is not finite.
-void CheckResult(double Res, double a, double b, TInfKind Kind) {
-  if (std::isnan(Res)) {
-    if (!std::isnan(a) && !std::isnan(b))
-      RaiseInvalidOp();
-    return;
-  }
-  if (!std::isfinite(a) || !std::isfinite(b))
-    return;
-  if (Kind == ikZeroDivide)
-    RaiseZeroDivide();
-  RaiseOverflow();
-}
-
-inline double A(PExpressionRec r) {
-  return *r->Args[0];
-}
-inline double B(PExpressionRec r) {
-  return *r->Args[1];
-}
-
-inline void Store(PExpressionRec r, double v, double a, double b, TInfKind Kind = ikOverflow) {
-  if (!std::isfinite(v)) [[unlikely]]
-    CheckResult(v, a, b, Kind);
-  r->Res = v;
-}
-
-inline void StoreUnary(PExpressionRec r, double v, double a, TInfKind Kind = ikOverflow) {
-  Store(r, v, a, 0.0, Kind);
-}
-
-inline bool EitherNaN(double a, double b) {
-  return std::isnan(a) || std::isnan(b);
-}
 
 // a to the power n by repeated squaring, in extended precision.
 double IntPower(double a, long long n) {
@@ -88,10 +38,6 @@ void StoreWholePower(PExpressionRec r, double a, double n) {
   const double v =
       std::fabs(n) <= MaxSquaringExponent ? IntPower(a, static_cast<long long>(n)) : std::pow(a, n);
   Store(r, v, a, n, a == 0 && n < 0 ? ikZeroDivide : ikOverflow);
-}
-
-inline double WithoutNegativeZero(double v) {
-  return v == 0 ? 0.0 : v;
 }
 
 std::mt19937_64& Generator() {

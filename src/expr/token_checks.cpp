@@ -35,12 +35,11 @@ void TExprCompiler::CheckAndRewrite() {
   FTokens.Erase(w, FTokens.Count());
 }
 
+// After a prefix operator too, so that ~-x is not(-x).
 bool TExprCompiler::IsSignOperandPosition(int w) const {
   if (w == 0)
     return true;
-  const TExprWord* prev = FTokens[w - 1];
-  return FTokens.IsComma(w - 1) || FTokens.IsLeftBracket(w - 1) ||
-         (prev->IsOper() && prev->NFunctionArg() == 2);
+  return FTokens.IsComma(w - 1) || FTokens.IsLeftBracket(w - 1) || FTokens[w - 1]->IsOper();
 }
 
 bool TExprCompiler::IsNotOperandPosition(int w) const {

@@ -7,6 +7,7 @@
 #include "scheme/statement_text.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -18,6 +19,21 @@ bool IsFlowKind(TComptype t) {
 bool UsesValues(TComptype t) {
   return t == ctStatevar || t == ctAuxilvar || t == ctParameter || t == ctExternvar ||
          t == ctFlow || t == ctPermanentVar;
+}
+
+// A comparison or logical operator outside brackets binds more loosely than a sum, so such a term
+// needs brackets beside others: a flow a>b beside c is (a>b) +c, not a>b +c.
+bool HasLooseOperator(const std::string& term) {
+  int depth = 0;
+  for (char c : term) {
+    if (c == '(' || c == '[')
+      ++depth;
+    else if (c == ')' || c == ']')
+      --depth;
+    else if (depth == 0 && std::string_view("<>=&|").find(c) != std::string_view::npos)
+      return true;
+  }
+  return false;
 }
 
 } // namespace
@@ -71,14 +87,17 @@ std::string TStatevar::EquationText(bool flowsymbols) const {
     if (IsFlowKind(p->TheType()))
       outflows.push_back(p);
 
+  const bool alone = inflows.size() + outflows.size() == 1;
   std::string sum;
-  for (size_t i = 0; i < inflows.size(); ++i)
-    sum += (i == 0 ? " " : " +") + FlowTerm(*inflows[i], flowsymbols);
+  for (size_t i = 0; i < inflows.size(); ++i) {
+    const std::string term = FlowTerm(*inflows[i], flowsymbols);
+    sum += (i == 0 ? " " : " +") + (!alone && HasLooseOperator(term) ? "(" + term + ")" : term);
+  }
   for (const TTovalComponent* p : outflows) {
     const std::string term = FlowTerm(*p, flowsymbols);
     if (term.empty())
       continue;
-    if (term.find_first_of("-+") != std::string::npos)
+    if (term.find_first_of("-+") != std::string::npos || HasLooseOperator(term))
       sum += " -(" + term + ")";
     else
       sum += " -" + term;

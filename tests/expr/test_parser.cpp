@@ -175,22 +175,34 @@ struct TFormatCase {
   const char* AsString;
 };
 
-class AsStringForm : public ::testing::TestWithParam<TFormatCase> {};
+struct TDialectFormatCase {
+  TFormatCase Case;
+  TDialectRoutines Routines;
+};
+
+class AsStringForm : public ::testing::TestWithParam<TDialectFormatCase> {};
 
 TEST_P(AsStringForm, Formats) {
-  TMATLABParser parser;
+  const auto& [c, routines] = GetParam();
+  TMATLABParser parser(routines);
   parser.SetOptimize(false);
-  EXPECT_EQ(parser.AsString(parser.AddExpression(GetParam().Expression)), GetParam().AsString);
+  EXPECT_EQ(parser.AsString(parser.AddExpression(c.Expression)), c.AsString) << c.Expression;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AsStringForm,
-                         ::testing::Values(TFormatCase{"1<2", "True"}, TFormatCase{"1>2", "False"},
-                                           TFormatCase{"3&7", "3"}, TFormatCase{"NAN>1", "True"},
-                                           TFormatCase{"isnan(1)", "False"},
-                                           TFormatCase{"1/3", "0.3333333333"},
-                                           TFormatCase{"2^40", "1.099511628e+12"},
-                                           TFormatCase{"1", "1"}, TFormatCase{"NAN", "NAN"},
-                                           TFormatCase{"-0.5", "-0.5"}));
+                         ::testing::Values(TDialectFormatCase{{"1<2", "True"}, drMATLAB},
+                                           TDialectFormatCase{{"1>2", "False"}, drMATLAB},
+                                           TDialectFormatCase{{"3&7", "3"}, drBase},
+                                           TDialectFormatCase{{"3&7", "True"}, drMATLAB},
+                                           TDialectFormatCase{{"NAN>1", "True"}, drBase},
+                                           TDialectFormatCase{{"NAN>1", "False"}, drMATLAB},
+                                           TDialectFormatCase{{"isnan(1)", "False"}, drMATLAB},
+                                           TDialectFormatCase{{"1/3", "0.3333333333"}, drMATLAB},
+                                           TDialectFormatCase{{"2^40", "1.099511628e+12"},
+                                                              drMATLAB},
+                                           TDialectFormatCase{{"1", "1"}, drMATLAB},
+                                           TDialectFormatCase{{"NAN", "NAN"}, drMATLAB},
+                                           TDialectFormatCase{{"-0.5", "-0.5"}, drMATLAB}));
 
 TEST(Parser, BooleanAndHexadecimalForms) {
   TMATLABParser parser;

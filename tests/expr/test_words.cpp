@@ -129,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         TVocabularyCase{".*", 2, 30, true, vtDouble, false, ""},
         TVocabularyCase{"-", 2, 40, true, vtDouble, false, ""},
         TVocabularyCase{"==", 2, 50, true, vtBoolean, false, ""},
-        TVocabularyCase{"~", 1, 60, true, vtBoolean, false, ""},
-        TVocabularyCase{"||", 2, 70, true, vtBoolean, false, ""},
+        TVocabularyCase{"~", 1, 25, true, vtBoolean, false, ""},
+        TVocabularyCase{"||", 2, 90, true, vtBoolean, false, ""},
         TVocabularyCase{"isnan", 1, 0, false, vtBoolean, false, "Is Not a Number (has error)?"},
         TVocabularyCase{"iif", 3, 0, false, vtDouble, false,
                         "iif(x,y,z) = if x=True(or 1) then y else z"},
@@ -146,6 +146,34 @@ INSTANTIATE_TEST_SUITE_P(
         TVocabularyCase{"nestedmatrix", 4, 0, false, vtDouble, false, "Creates nested matrix"},
         TVocabularyCase{"log2", 1, 0, false, vtDouble, false,
                         "Base 2 logarithm and dissect floating point number"}));
+
+struct TBindingCase {
+  const char* Name;
+  int MATLAB;
+  int Base;
+};
+
+// MATLAB's order from tight to loose: powers; unary signs and "~"; products; sums;
+// comparisons; "&"; "|"; "&&"; "||". The base dialect binds signs tighter than powers, "~"
+// looser than comparisons, and the four logical operators on one level.
+class Binding : public ::testing::TestWithParam<TBindingCase> {};
+
+TEST_P(Binding, FollowsTheDialect) {
+  const TBindingCase& c = GetParam();
+  EXPECT_EQ(TMATLABParser(drMATLAB).FindWord(c.Name)->OperPrec(), c.MATLAB) << c.Name;
+  EXPECT_EQ(TMATLABParser(drBase).FindWord(c.Name)->OperPrec(), c.Base) << c.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Binding,
+                         ::testing::Values(TBindingCase{"^", 20, 20}, TBindingCase{".^", 20, 20},
+                                           TBindingCase{"^@", 20, 20}, TBindingCase{"-@", 25, 10},
+                                           TBindingCase{"+@", 25, 10}, TBindingCase{"~", 25, 60},
+                                           TBindingCase{"*", 30, 30}, TBindingCase{"./", 30, 30},
+                                           TBindingCase{"+", 40, 40}, TBindingCase{"-", 40, 40},
+                                           TBindingCase{"<", 50, 50}, TBindingCase{"~=", 50, 50},
+                                           TBindingCase{"=", 50, 50}, TBindingCase{"&", 60, 70},
+                                           TBindingCase{"|", 70, 70}, TBindingCase{"&&", 80, 70},
+                                           TBindingCase{"||", 90, 70}));
 
 TEST(Vocabulary, NamesAreCaseSensitive) {
   TMATLABParser parser;

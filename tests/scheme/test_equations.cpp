@@ -72,6 +72,19 @@ TEST_F(Equations, BalanceOfSeveralFlows) {
   EXPECT_EQ(Equation(x), "X01' = r*X01 +b -m*X01 -(c+d)");
 }
 
+// Comparisons and logical operators bind more loosely than the sum they are written into.
+TEST_F(Equations, LooseTermsAreBracketed) {
+  TTovalComponent* x = Named(ctStatevar, "X01", "1");
+  TTovalComponent* in = Flow(nullptr, x, "a>b");
+  EXPECT_EQ(Equation(x), "X01' = a>b");
+  Flow(nullptr, x, "c");
+  Flow(x, nullptr, "d&e");
+  Flow(x, nullptr, "iif(X01>1, k, 0)");
+  EXPECT_EQ(Equation(x), "X01' = (a>b) +c -(d&e) -iif(X01>1, k, 0)");
+  in->ReverseConnection();
+  EXPECT_EQ(Equation(x), "X01' = c -(a>b) -(d&e) -iif(X01>1, k, 0)");
+}
+
 TEST_F(Equations, DifferenceEquation) {
   TTovalComponent* x = Named(ctStatevar, "X01", "1");
   Flow(nullptr, x, "b*X01", ctTrain);
