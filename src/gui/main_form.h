@@ -17,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMimeData;
 class QPainter;
 class QScrollArea;
 class QTextEdit;
@@ -83,6 +84,8 @@ public:
   // Writes the scheme picture; the filter chosen decides the format where the name does not.
   void ExportScheme(const QString& fileName, int filterIndex);
   void Copyasmetafile1Click();
+  // "&Paste": the components that "&Copy scheme" put on the clipboard, added as one undo step.
+  void Paste1Click();
   void RunCheck(TOKaction OKAction);
   void UndoClick(bool Redo);
   void DeleteClick();
@@ -210,6 +213,7 @@ public:
   QMenu* Edit1;
   QAction* Redo1;
   QAction* Undo1;
+  QAction* Paste1;
   QAction* Searchcomponent1;
   QAction* Reorderstatevariables1;
   QAction* Selectall1;
@@ -286,6 +290,8 @@ private:
   // Runs the checked scheme; called when the check that Simulate started found no error.
   void SimulateChecked();
   void UpdateEditMenu();
+  // The copy of the selected components, or of all when none is selected, beside the pictures.
+  void AddSchemeFragment(QMimeData& data);
   void UpdatePopupMenu();
   static QString AutoCorrectCaption(const TTovalComponent* comp);
   QToolButton* AddTool(const char* name, const QString& hint, QAction* item, bool adds,

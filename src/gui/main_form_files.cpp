@@ -92,6 +92,7 @@ void TMainForm::Copyasmetafile1Click() {
     auto* data = new QMimeData;
     data->setImageData(PictureImage(info, draw));
     data->setData("image/svg+xml", PictureSvg(info, draw));
+    AddSchemeFragment(*data);
     QGuiApplication::clipboard()->setMimeData(data);
   } catch (const std::exception& e) {
     QMessageBox::critical(this, "skizza", QString::fromStdString(e.what()));

@@ -91,6 +91,10 @@ void TMainForm::CreateMenu() {
   Undo1 = AddItem(Edit1, "Undo1", "&Undo", QKeySequence("Ctrl+Z"));
   connect(Redo1, &QAction::triggered, this, [this] { UndoClick(true); });
   connect(Undo1, &QAction::triggered, this, [this] { UndoClick(false); });
+  // The copy command of the File menu is also where an editor's Edit menu has it.
+  Edit1->addAction(Copyasmetafile1);
+  Paste1 = AddItem(Edit1, "Paste1", "&Paste", QKeySequence("Ctrl+V"));
+  connect(Paste1, &QAction::triggered, this, [this] { Paste1Click(); });
   CreateComponentMenu();
   Searchcomponent1 = AddItem(Edit1, "Searchcomponent1", "&Search component");
   Reorderstatevariables1 = AddItem(Edit1, "Reorderstatevariables1", "R&eorder state variables");
@@ -236,6 +240,8 @@ void TMainForm::UpdateEditMenu() {
   const TSelectionState s = SelectionStateOf(model);
   Undo1->setEnabled(model.CanUndo());
   Redo1->setEnabled(model.CanRedo());
+  Copyasmetafile1->setEnabled(model.Count() > 0);
+  Paste1->setEnabled(ClipboardHoldsComponents());
   Currentcomponent1->setEnabled(s.Count > 0);
   Edit2->setEnabled(s.Count == 1);
   Delete2->setEnabled(s.Count > 0);

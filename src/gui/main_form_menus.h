@@ -13,5 +13,8 @@ struct TSelectionState {
 // One pass over the selection, however large.
 TSelectionState SelectionStateOf(const TTovalModel& model);
 
+// The clipboard holds components that "&Copy scheme" put there.
+bool ClipboardHoldsComponents();
+
 // The help page about a kind of component; none for model equations and free text.
 const char* HelpTopicOfKind(TComptype kind);

@@ -25,6 +25,11 @@ inline bool IsConnectingKind(TComptype t) {
   return t == ctConnector || t == ctFlow || t == ctTrain;
 }
 
+// A continuous or a discrete flow.
+inline bool IsFlowKind(TComptype t) {
+  return t == ctFlow || t == ctTrain;
+}
+
 // The style slot of a kind, or -1 for the kinds that carry a style of their own.
 inline int StyleSlot(TComptype t) {
   return t <= ctUserFunction ? static_cast<int>(t) : -1;

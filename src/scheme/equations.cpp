@@ -11,10 +11,6 @@
 
 namespace {
 
-bool IsFlowKind(TComptype t) {
-  return t == ctFlow || t == ctTrain;
-}
-
 // A component whose value a flow may feed through a connector.
 bool UsesValues(TComptype t) {
   return t == ctStatevar || t == ctAuxilvar || t == ctParameter || t == ctExternvar ||

@@ -20,7 +20,7 @@ TTovalComponent* NearPoint(TTovalModel& model, int x, int y, const TTovalCompone
 }
 
 bool IsFlowKind(const TTovalComponent* c) {
-  return c->TheType() == ctFlow || c->TheType() == ctTrain;
+  return ::IsFlowKind(c->TheType());
 }
 
 // Recomputes the attached end points from the present shapes and positions.

@@ -57,7 +57,12 @@ public:
   bool IsUnique(const std::string& ASymbol, const TTovalComponent* AComp) const;
   // A word the expression parser knows as a function or constant.
   bool IsFunctionName(const std::string& name) const;
+  // The prefix numbered from 01 until unique.
   std::string UniqueSymbol(const std::string& prefix) const;
+  // The same, also passing over the names alsoTaken refuses; the search starts at the number from
+  // and leaves it at the number taken, so that a series of names is found in one pass.
+  std::string UniqueSymbol(const std::string& prefix, int& from,
+                           const std::function<bool(const std::string&)>& alsoTaken) const;
 
   // Both refill and return the one shared scratch list.
   const std::vector<TTovalComponent*>& CompsOfType(TComptype aType);
@@ -83,7 +88,8 @@ public:
   TTovalComponent* Selected() const;
   void SetSelected(TTovalComponent* Value);
   const std::vector<TTovalComponent*>& SelectList() const { return FSelectList; }
-  void MultiSelect(const std::vector<TTovalComponent*>& AList);
+  // IncUndo 0 joins the selection's undo records to the current step.
+  void MultiSelect(const std::vector<TTovalComponent*>& AList, int IncUndo = 1);
   bool IsSelected(const TTovalComponent* AComp) const;
 
   bool Dragging() const { return FDragging; }
@@ -180,6 +186,9 @@ private:
   void UnindexSymbol(TTovalComponent* comp, const std::string& symbol);
   void LowerUniqueFloor(const std::string& symbol);
   void SymbolStored(TTovalComponent* comp, const std::string& oldSymbol);
+  // The prefix with the first number from n on that gives a free name; n becomes that number.
+  std::string FirstFreeSymbol(const std::string& prefix, int& n,
+                              const std::function<bool(const std::string&)>& alsoTaken) const;
 
   // Undo ring.
   int NextSlot(int slot) const { return (slot + 1) % UndoRingSize; }
@@ -248,3 +257,5 @@ bool IDAscending(const TTovalComponent* a, const TTovalComponent* b);
 
 // 1-based position of sub in s at or after from as a whole word, or 0.
 int PosWord(const std::string& sub, const std::string& s, int from);
+// s with every whole-word oldWord replaced by newWord.
+std::string RenameWord(std::string s, const std::string& oldWord, const std::string& newWord);

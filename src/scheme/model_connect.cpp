@@ -8,10 +8,6 @@
 
 namespace {
 
-bool IsFlowKind(TComptype t) {
-  return t == ctFlow || t == ctTrain;
-}
-
 bool IsValueKind(TComptype t) {
   return t == ctAuxilvar || t == ctParameter || t == ctExternvar || t == ctPermanentVar ||
          t == ctUserFunction;

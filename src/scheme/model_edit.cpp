@@ -195,18 +195,15 @@ void TTovalModel::HideEditors() {
   FHost->UpdatePaintBox();
 }
 
-void TTovalModel::MultiSelect(const std::vector<TTovalComponent*>& AList) {
+// With nothing selected, selecting one component is what SetSelected does.
+void TTovalModel::MultiSelect(const std::vector<TTovalComponent*>& AList, int IncUndo) {
   SetSelected(nullptr);
-  if (AList.size() == 1) {
-    SetSelected(AList.front());
-  } else {
-    for (TTovalComponent* c : AList) {
-      if (!c || IsSelected(c))
-        continue;
-      SaveUndo(c, uaChanged, FSelectList.empty() ? 1 : 0);
-      FSelectList.push_back(c);
-      c->Select(nullptr);
-    }
+  for (TTovalComponent* c : AList) {
+    if (!c || IsSelected(c))
+      continue;
+    SaveUndo(c, uaChanged, FSelectList.empty() ? IncUndo : 0);
+    FSelectList.push_back(c);
+    c->Select(nullptr);
   }
   FHost->UpdatePaintBox();
 }

@@ -103,17 +103,38 @@ bool TTovalModel::IsUnique(const std::string& ASymbol, const TTovalComponent* AC
   return !IsFunctionName(ASymbol);
 }
 
-std::string TTovalModel::UniqueSymbol(const std::string& prefix) const {
-  int& floor = FUniqueFloor[prefix];
-  for (int n = std::max(floor, 1);; ++n) {
+std::string
+TTovalModel::FirstFreeSymbol(const std::string& prefix, int& n,
+                             const std::function<bool(const std::string&)>& alsoTaken) const {
+  for (n = std::max(n, 1);; ++n) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%02d", n);
     std::string text = prefix + digits;
-    if (IsUnique(text, nullptr)) {
-      floor = n;
+    if (IsUnique(text, nullptr) && !(alsoTaken && alsoTaken(text)))
       return text;
-    }
   }
+}
+
+std::string TTovalModel::UniqueSymbol(const std::string& prefix) const {
+  return FirstFreeSymbol(prefix, FUniqueFloor[prefix], {});
+}
+
+// A number passed over for the caller's reasons may still be free in the model, so the model's
+// floor does not move.
+std::string
+TTovalModel::UniqueSymbol(const std::string& prefix, int& from,
+                          const std::function<bool(const std::string&)>& alsoTaken) const {
+  from = std::max(from, FUniqueFloor[prefix]);
+  return FirstFreeSymbol(prefix, from, alsoTaken);
+}
+
+std::string RenameWord(std::string s, const std::string& oldWord, const std::string& newWord) {
+  if (oldWord.empty())
+    return s;
+  for (int p = PosWord(oldWord, s, 1); p > 0;
+       p = PosWord(oldWord, s, p + static_cast<int>(newWord.size())))
+    s.replace(static_cast<size_t>(p - 1), oldWord.size(), newWord);
+  return s;
 }
 
 void TTovalModel::RenameSymbol(const std::string& oldSymbol, const std::string& newSymbol) {
@@ -121,16 +142,10 @@ void TTovalModel::RenameSymbol(const std::string& oldSymbol, const std::string& 
   if (oldSymbol == newSymbol || oldSymbol.empty() || newSymbol.empty())
     return;
   for (const auto& c : FComponents) {
-    std::string s = c->Expression();
-    if (s.empty())
+    if (c->Expression().empty())
       continue;
-    bool changed = false;
-    for (int p = PosWord(oldSymbol, s, 1); p > 0;
-         p = PosWord(oldSymbol, s, p + static_cast<int>(newSymbol.size()))) {
-      s.replace(static_cast<size_t>(p - 1), oldSymbol.size(), newSymbol);
-      changed = true;
-    }
-    if (changed)
+    std::string s = RenameWord(c->Expression(), oldSymbol, newSymbol);
+    if (s != c->Expression())
       c->SetExpression(s);
   }
   if (FDataLink)

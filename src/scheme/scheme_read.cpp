@@ -233,8 +233,11 @@ TSchemeSettings ReadSettings(TTovalModel& model, TLines AList) {
   return settings;
 }
 
-// Second pass: a component for every known header, named by the "sym" line after it.
-void CreateComponents(TTovalModel& model, TLines AList) {
+// Second pass: a component for every known header, named by the "sym" line after it. Loading
+// records each creation as the model's AddComponent does; added components are recorded by the
+// caller once they are wired.
+std::vector<TTovalComponent*> CreateComponents(TTovalModel& model, TLines AList, bool record) {
+  std::vector<TTovalComponent*> created;
   TTovalComponent* current = nullptr;
   for (const std::string& line : AList) {
     if (IsHeader(line)) {
@@ -243,15 +246,17 @@ void CreateComponents(TTovalModel& model, TLines AList) {
       const std::optional<TComptype> kind = KindOf(model, h.TypeName);
       if (!kind)
         continue;
-      current = model.AddComponent(h.X, h.Y, *kind);
+      current = record ? model.AddComponent(h.X, h.Y, *kind) : model.AddAt(h.X, h.Y, *kind);
       // A connector takes the point given as its start; the header holds its end.
       current->SetX(h.X);
       current->SetY(h.Y);
+      created.push_back(current);
       continue;
     }
     if (current && Key(line) == "sym")
       current->ReadSymbol(std::string(Value(line)));
   }
+  return created;
 }
 
 // The lines before the data block.
@@ -273,10 +278,20 @@ TSchemeSettings ReadScheme(TTovalModel& model, const std::vector<std::string>& A
   model.SetIsMatrix(false);
   const TLines text = SchemeText(AList);
   TSchemeSettings settings = ReadSettings(model, text);
-  CreateComponents(model, text);
+  CreateComponents(model, text, true);
   const TSchemeReader reader(text);
   for (int i = 0; i < model.Count(); ++i)
     reader.ReadList(*model.Components(i));
   model.UpdateConnections();
   return settings;
+}
+
+std::vector<TTovalComponent*> AddSchemeComponents(TTovalModel& model,
+                                                  const std::vector<std::string>& AList) {
+  const TLines text = SchemeText(AList);
+  const std::vector<TTovalComponent*> added = CreateComponents(model, text, false);
+  const TSchemeReader reader(text);
+  for (TTovalComponent* c : added)
+    reader.ReadList(*c);
+  return added;
 }

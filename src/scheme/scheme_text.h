@@ -35,3 +35,10 @@ struct TSchemeSettings {
 // Builds the scheme from the lines into a freshly cleared model and reports the settings lines.
 // It never fails: what it cannot use it ignores.
 TSchemeSettings ReadScheme(TTovalModel& model, const std::vector<std::string>& AList);
+
+// Adds the components of the lines to a model that may hold others, without recording them for
+// undo, and returns them in the order of their blocks. A reference resolves to the last component
+// of the model bearing the symbol, so the added symbols must be unique in the model. Settings lines
+// are ignored.
+std::vector<TTovalComponent*> AddSchemeComponents(TTovalModel& model,
+                                                  const std::vector<std::string>& AList);

@@ -15,6 +15,7 @@
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
 #include "modelfile/recent_files.h"
+#include "scheme/scheme_fragment.h"
 
 #include <QAction>
 #include <QChartView>
@@ -58,6 +59,35 @@ class TestMainMenu : public QObject {
   std::unique_ptr<TMainForm> form;
   TTovalModel& model() { return form->TovalModel(); }
   TTovalComponent* Add(TComptype kind, int x, int y) { return model().AddAt(x, y, kind); }
+
+  // A parameter feeding an auxiliary variable, both selected, copied with Ctrl+C.
+  void DrawSelectAndCopy() {
+    TTovalComponent* p = Add(ctParameter, 100, 100);
+    p->ReadSymbol("k");
+    p->SetExpression("2");
+    TTovalComponent* v = Add(ctAuxilvar, 300, 100);
+    v->ReadSymbol("y");
+    v->SetExpression("k*3");
+    TTovalComponent* c = Add(ctConnector, 100, 100);
+    model().Connect(c, p, true);
+    model().Connect(c, v, false);
+    model().UpdateConnections();
+    model().MultiSelect({p, v});
+    QTest::keyClick(form.get(), Qt::Key_C, Qt::ControlModifier);
+  }
+
+  // The text of the message box the command shows, accepted once read.
+  QString MessageShownBy(QAction* command) {
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        shown = box->text();
+        box->accept();
+      }
+    });
+    command->trigger();
+    return shown;
+  }
 
 private slots:
   void init() {
@@ -265,16 +295,74 @@ private slots:
     QVERIFY(data->data("image/svg+xml").contains("<svg"));
   }
 
+  void editMenuCopiesAndPastes() {
+    QCOMPARE(form->Paste1->text(), QString("&Paste"));
+    QCOMPARE(form->Paste1->shortcut().toString(), QString("Ctrl+V"));
+    QVERIFY(form->Edit1->actions().contains(form->Copyasmetafile1));
+    QGuiApplication::clipboard()->clear();
+    QVERIFY(!EnabledOnOpen(*form, "Paste1"));
+    QGuiApplication::clipboard()->setText("k = 2");
+    QVERIFY(!EnabledOnOpen(*form, "Paste1"));
+    DrawSelectAndCopy();
+    QVERIFY(EnabledOnOpen(*form, "Paste1"));
+  }
+
+  // The pictures stay on the clipboard beside the components.
+  void copyPutsTheComponentsBesideThePictures() {
+    DrawSelectAndCopy();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data && data->hasImage());
+    QVERIFY(data->data("image/svg+xml").contains("<svg"));
+    const QByteArray copy = data->data(SchemeFragmentMime);
+    QVERIFY(copy.startsWith("%cpy=skizza components"));
+    QVERIFY(copy.contains("%sym=k"));
+    QVERIFY(copy.contains("%to =y"));
+  }
+
+  void ctrlVPastesAsOneUndoStep() {
+    DrawSelectAndCopy();
+    const bool couldUndo = model().CanUndo();
+    QTest::keyClick(form.get(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(model().Count(), 6);
+    TTovalComponent* y01 = model().FindComponent("y01");
+    QVERIFY(y01 && model().FindComponent("k01"));
+    QCOMPARE(y01->Expression(), std::string("k01*3"));
+    QCOMPARE(y01->X(), 320);
+    QCOMPARE(model().SelectList().size(), size_t(3));
+    QVERIFY(model().IsSelected(y01));
+    QVERIFY(form->SelectBtn->isChecked());
+
+    QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(model().Count(), 3);
+    QVERIFY(!model().FindComponent("y01"));
+    QCOMPARE(model().CanUndo(), couldUndo);
+    QTest::keyClick(form.get(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(model().Count(), 6);
+    QCOMPARE(model().FindComponent("y01")->Expression(), std::string("k01*3"));
+  }
+
+  // Copy, start on a new model, paste: the components keep their names and places.
+  void pasteIntoAnotherModel() {
+    DrawSelectAndCopy();
+    form->ClearModel();
+    QTest::keyClick(form.get(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(model().Count(), 3);
+    QCOMPARE(model().FindComponent("y")->Expression(), std::string("k*3"));
+    QCOMPARE(model().FindComponent("y")->X(), 300);
+  }
+
+  void aDamagedCopyIsRefusedWithAMessage() {
+    auto* data = new QMimeData;
+    data->setData(SchemeFragmentMime, "%cpy=skizza components\r\n%[Parameter;1;1]\r\n");
+    QGuiApplication::clipboard()->setMimeData(data);
+    QCOMPARE(MessageShownBy(form->Paste1),
+             QString("Cannot paste: the copied components are incomplete, their last line is "
+                     "missing."));
+    QCOMPARE(model().Count(), 0);
+  }
+
   void checkingAConsistentSchemeSaysSo() {
-    QString shown;
-    QTimer::singleShot(0, [&shown] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        shown = box->text();
-        box->accept();
-      }
-    });
-    form->Compile1->trigger();
-    QCOMPARE(shown, QString("The diagram is consistent, no errors found"));
+    QCOMPARE(MessageShownBy(form->Compile1), QString("The diagram is consistent, no errors found"));
   }
 
   // F9 checks, compiles and runs the model in the results window.

@@ -6,6 +6,7 @@
 #include "../../fuzz/targets/grid_text.h"
 #include "../../fuzz/targets/matrix_command.h"
 #include "../../fuzz/targets/model_file.h"
+#include "../../fuzz/targets/scheme_fragment.h"
 #include "../../fuzz/targets/scheme_text.h"
 #include "../../fuzz/targets/unit_text.h"
 
@@ -35,10 +36,15 @@ struct TTarget {
 };
 
 const TTarget Targets[] = {
-    {"expression", FuzzExpression}, {"matrix_command", FuzzMatrixCommand},
-    {"model_file", FuzzModelFile},  {"scheme_text", FuzzSchemeText},
-    {"grid_text", FuzzGridText},    {"config_file", FuzzConfigFile},
-    {"unit_text", FuzzUnitText},    {"equations", FuzzEquations},
+    {"expression", FuzzExpression},
+    {"matrix_command", FuzzMatrixCommand},
+    {"model_file", FuzzModelFile},
+    {"scheme_text", FuzzSchemeText},
+    {"grid_text", FuzzGridText},
+    {"config_file", FuzzConfigFile},
+    {"unit_text", FuzzUnitText},
+    {"equations", FuzzEquations},
+    {"scheme_fragment", FuzzSchemeFragment},
 };
 
 std::vector<fs::path> FilesIn(const fs::path& folder) {

@@ -54,10 +54,6 @@ QToolButton* DotsButton(const char* name, const QString& hint, QWidget* parent) 
   return button;
 }
 
-bool IsFlowKind(TComptype kind) {
-  return kind == ctFlow || kind == ctTrain;
-}
-
 } // namespace
 
 QWidget* TComponentDlg::CreateExpressionPage() {
