@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path FuzzRoot = fs::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz";
+// Beside the examples: a compiler cache may leave __FILE__ relative to a build folder.
+const fs::path FuzzRoot = fs::path(SKIZZA_EXAMPLES).parent_path() / "fuzz";
 
 struct TTarget {
   const char* Name;
