@@ -28,9 +28,11 @@ TEST(RunCommand, EveryScalarExampleRuns) {
     const char* Header;
     size_t Rows;
   };
-  for (const TCase c : {TCase{"logistic.ini", "t,N", 101}, TCase{"observed.ini", "t,C", 101},
-                        TCase{"predator_prey.ini", "t,Prey,Pred,predation", 501},
-                        TCase{"boxcar.ini", "t,J,A,mature", 41}}) {
+  // every flow of the drawing has its column, also those the equations hold inline
+  for (const TCase c :
+       {TCase{"logistic.ini", "t,N,growth", 101}, TCase{"observed.ini", "t,C,decay", 101},
+        TCase{"predator_prey.ini", "t,Prey,Pred,predation,birth,death", 501},
+        TCase{"boxcar.ini", "t,J,A,mature,recruit,die,stayJ,stayA", 41}}) {
     const TRun r = RunCommand({"run", Example(c.File)});
     EXPECT_EQ(r.Code, cli::exOK) << c.File << ": " << r.Err;
     EXPECT_EQ(r.Err, "") << c.File;
@@ -55,10 +57,12 @@ TEST(RunCommand, TheTableHoldsFullPrecisionNumbers) {
   // simtime 0 30 100: t = 0.3 k, and N follows the closed form within the file's tolerance
   for (size_t k = 1; k < lines.size(); ++k) {
     const std::vector<double> row = Numbers(lines[k]);
-    ASSERT_EQ(row.size(), 2u);
+    ASSERT_EQ(row.size(), 3u);
     const double t = row[0];
     EXPECT_EQ(t, k == 101 ? 30.0 : 30.0 * static_cast<double>(k - 1) / 100);
     EXPECT_NEAR(row[1], 100 / (1 + 9 * std::exp(-0.5 * t)), 1e-3);
+    // the inflow growth = r*N*(1-N/K), written inline into N' = ...
+    EXPECT_DOUBLE_EQ(row[2], 0.5 * row[1] * (1 - row[1] / 100));
   }
   // shortest form: no padding digits
   EXPECT_EQ(lines[1].substr(0, 2), "0,");
