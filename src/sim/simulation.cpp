@@ -243,8 +243,13 @@ std::unique_ptr<TSimModel> TSimModel::FromFile(const std::string& fileName) {
 }
 
 std::unique_ptr<TSimModel> TSimModel::FromDocument(const TModelDocument& doc) {
-  TSimTexts texts{doc.ModelLines, doc.CommandLines,   &doc.TotalDataGrid,
-                  doc.ThePath,    doc.ExternDatafile, {}};
+  // The table stands for the data file only once it was read from it (and may hold edits).
+  TSimTexts texts{doc.ModelLines,
+                  doc.CommandLines,
+                  &doc.TotalDataGrid,
+                  doc.ThePath,
+                  doc.HasAnyData() ? doc.ExternDatafile : std::string(),
+                  {}};
   for (TComptype kind : {ctFlow, ctTrain})
     for (const TTovalComponent* c : doc.Model().CompsOfType(kind)) {
       const std::string& e = c->Expression();

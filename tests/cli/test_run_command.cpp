@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -115,12 +116,39 @@ TEST(RunCommand, FailuresAndUsage) {
         TCase{{"run", Example("logistic.ini"), "--tend"}, cli::exUsage, "missing value"},
         TCase{{"run", Example("logistic.ini"), "--tend", "soon"}, cli::exUsage, "number"},
         TCase{{"run", Example("logistic.ini"), "extra"}, cli::exUsage, "too many"},
+        TCase{{"run", Example("logistic.ini"), "--tend", "nan"}, cli::exUsage, "finite number"},
+        TCase{{"run", Example("logistic.ini"), "--tend", "inf"}, cli::exUsage, "finite number"},
         TCase{{"run", Example("nothing.ini")}, cli::exFailed, "does not exist"},
+        TCase{{"run", std::string(SKIZZA_EXAMPLES)}, cli::exFailed, "is a folder"},
         TCase{{"run", Example("logistic.ini"), "--tend", "-1"}, cli::exFailed, "end time"}}) {
     const TRun r = RunCommand(c.Args);
     EXPECT_EQ(r.Code, c.Code) << c.Message;
     EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
   }
+}
+
+// "loaddata 'file'" reads the data file beside the model; a data file that is not there fails
+// the run with its name.
+TEST(RunCommand, TheDataFileOfLoaddataIsReadOrReported) {
+  TTempFolder folder;
+  const auto model = [&](const std::string& dataFile) {
+    const std::string name = (folder.Path / "drive.ini").string();
+    std::ofstream(name) << "%model\ndefextern E 7 -n;\nX' = E;\n%commands\nX = 0;\n"
+                           "simtime 0 10 2\nsolver euler 0.5\nloaddata '"
+                        << dataFile << "'\n";
+    return name;
+  };
+  std::ofstream(folder.Path / "drive.txt") << "t\tE\n0\t0\n10\t10\n";
+  const TRun read = RunCommand({"run", model("drive.txt")});
+  ASSERT_EQ(read.Code, cli::exOK) << read.Err;
+  EXPECT_EQ(Lines(read.Out),
+            (std::vector<std::string>{"t,X,E", "0,0,0", "5,11.25,5", "10,47.5,10"}));
+
+  const TRun missing = RunCommand({"run", model("gone.txt")});
+  EXPECT_EQ(missing.Code, cli::exFailed);
+  EXPECT_EQ(missing.Out, "");
+  EXPECT_NE(missing.Err.find("gone.txt"), std::string::npos) << missing.Err;
+  EXPECT_NE(missing.Err.find("does not exist"), std::string::npos) << missing.Err;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "modelfile/compile.h"
 
+#include "modelfile/definition_order.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
 #include "scheme/checks.h"
@@ -135,6 +136,58 @@ TEST_F(Compile, FlowReadByAConnectorIsDefined) {
   CompileModel(doc);
   EXPECT_TRUE(HasLine(doc.ModelLines, "F = k*X;"));
   EXPECT_TRUE(HasLine(doc.ModelLines, "X' = -F;"));
+}
+
+// Each definition is written after the auxiliaries and flows it reads, whatever order they are
+// drawn in; a permanent variable's equation reads those of its own step, so it follows them too.
+TEST_F(Compile, DefinitionsComeAfterWhatTheyRead) {
+  TTovalComponent* x = Named(ctStatevar, "X", "1");
+  TTovalComponent* top = Named(ctPermanentVar, "top", "max(top, lossrate)");
+  top->SetExpression2("0");
+  TTovalComponent* loss = Named(ctAuxilvar, "lossrate", "F/X");
+  TTovalComponent* total = Named(ctAuxilvar, "total", "half*2");
+  TTovalComponent* half = Named(ctAuxilvar, "half", "X/2");
+  TTovalComponent* f = Link(ctFlow, x, nullptr);
+  f->SetSymbol("F");
+  f->SetExpression("k*X");
+  Link(ctConnector, f, loss);
+  Link(ctConnector, x, loss);
+  Link(ctConnector, loss, top);
+  Link(ctConnector, half, total);
+  Link(ctConnector, x, half);
+  EXPECT_EQ(CompileModel(doc), "");
+  EXPECT_EQ(doc.ModelLines,
+            (TLines{"defpermanent top 0;", "half = X/2;", "total = half*2;", "F = k*X;",
+                    "lossrate = F/X;", "top = max(top, lossrate);", "X' = -F;"}));
+  // names in strings, fields and exponents are not read
+  EXPECT_EQ(NamesRead("a.b + 'c d' + 2e5*x' + \"e\" + f(g)"),
+            (std::vector<std::string>{"a", "x", "f", "g"}));
+}
+
+TEST_F(Compile, DefinitionsReadingEachOtherAreNamed) {
+  TTovalComponent* a = Named(ctAuxilvar, "a", "b+1");
+  TTovalComponent* b = Named(ctAuxilvar, "b", "a*2");
+  Named(ctAuxilvar, "c", "a");
+  Link(ctConnector, a, b);
+  Link(ctConnector, b, a);
+  const std::string problems = CompileModel(doc);
+  EXPECT_NE(problems.find("a, b depend on each other in a cycle"), std::string::npos) << problems;
+  EXPECT_EQ(doc.ModelLines, (TLines{"a = b+1;", "b = a*2;", "c = a;"}));
+}
+
+// The command lines run in their order: a value comes after the values it is made of, otherwise
+// in the order of the symbols.
+TEST_F(Compile, ValuesComeAfterTheValuesTheyUse) {
+  Named(ctParameter, "a", "2*b");
+  Named(ctParameter, "b", "3");
+  Named(ctParameter, "c", "1");
+  Named(ctStatevar, "Prey", "Pred*40/9");
+  Named(ctStatevar, "Pred", "9");
+  Named(ctStatevar, "Z", "a");
+  EXPECT_EQ(CompileModel(doc), "");
+  EXPECT_EQ(doc.CommandLines,
+            (TLines{"%%Parameters:", "b = 3;", "a = 2*b;", "c = 1;", "", "%%Initial values:",
+                    "Pred = 9;", "Prey = Pred*40/9;", "Z = a;", "", "%%Commands:"}));
 }
 
 TEST_F(Compile, DefexternInAFreeBlockIsReplacedInPlace) {

@@ -1,10 +1,13 @@
 // What a model's texts say: parameters, groups, plots, solvers, external and permanent variables.
 #include "sim_fixture.h"
 
+#include "modelfile/compile.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
 #include "modelfile/temp_folder.h"
 #include "modelfile/text_grid.h"
+#include "scheme/components.h"
+#include "scheme/model.h"
 
 #include <gtest/gtest.h>
 
@@ -330,6 +333,47 @@ TEST(Reading, EveryFlowOfTheDrawingHasItsColumn) {
   const TSimResult drawn = TSimModel::FromDocument(doc)->Run();
   ASSERT_TRUE(drawn.OK) << drawn.Message;
   EXPECT_EQ(drawn.Names, (std::vector<std::string>{"Prey", "Pred", "predation", "birth", "death"}));
+}
+
+// Auxiliaries that read a flow or each other run in whatever order they are drawn: compiling
+// writes each after what it reads.
+TEST(Reading, ACompiledDrawingRunsWhateverOrderItsDefinitionsAreDrawnIn) {
+  TModelDocument doc;
+  TTovalModel& model = doc.Model();
+  const auto add = [&](TComptype kind, const std::string& symbol, const std::string& expression) {
+    TTovalComponent* c = model.AddComponent(100, 100, kind);
+    c->SetSymbol(symbol);
+    c->SetExpression(expression);
+    return c;
+  };
+  const auto link = [&](TComptype kind, TTovalComponent* from, TTovalComponent* to) {
+    TTovalComponent* c = model.AddComponent(100, 100, kind);
+    model.Connect(c, from, true);
+    model.Connect(c, to, false);
+    return c;
+  };
+  TTovalComponent* x = add(ctStatevar, "X", "1");
+  TTovalComponent* loss = add(ctAuxilvar, "lossrate", "F/X");
+  TTovalComponent* total = add(ctAuxilvar, "total", "half*2");
+  TTovalComponent* half = add(ctAuxilvar, "half", "X/2");
+  add(ctParameter, "k", "0.5");
+  TTovalComponent* f = link(ctFlow, x, model.AddComponent(0, 0, ctCloud));
+  f->SetSymbol("F");
+  f->SetExpression("k*X");
+  link(ctConnector, f, loss);
+  link(ctConnector, x, loss);
+  link(ctConnector, half, total);
+  link(ctConnector, x, half);
+  ASSERT_EQ(CompileModel(doc), "");
+  doc.CommandLines.push_back("simtime 0 1 2");
+  const auto sim = TSimModel::FromDocument(doc);
+  ASSERT_TRUE(sim->CanRun()) << sim->Error();
+  const TSimResult r = sim->Run();
+  ASSERT_TRUE(r.OK) << r.Message;
+  for (size_t k = 0; k < r.Times.size(); ++k) {
+    EXPECT_DOUBLE_EQ((*r.Column("lossrate"))[k], 0.5);
+    EXPECT_DOUBLE_EQ((*r.Column("total"))[k], (*r.Column("X"))[k]);
+  }
 }
 
 TEST(Reading, EveryStepIsARowWithoutOutputSteps) {
