@@ -2,6 +2,7 @@
 
 #include "modelfile/definition_order.h"
 #include "modelfile/document.h"
+#include "modelfile/drawing_fixture.h"
 #include "modelfile/model_file.h"
 #include "scheme/checks.h"
 #include "scheme/components.h"
@@ -28,17 +29,11 @@ public:
   void SetUp() override { BindDocument(doc); }
 
   TTovalComponent* Named(TComptype kind, const std::string& symbol, const std::string& expression) {
-    TTovalComponent* c = model.AddComponent(100, 100, kind);
-    c->SetSymbol(symbol);
-    c->SetExpression(expression);
-    return c;
+    return AddNamed(model, kind, symbol, expression);
   }
 
   TTovalComponent* Link(TComptype kind, TTovalComponent* from, TTovalComponent* to) {
-    TTovalComponent* c = model.AddComponent(100, 100, kind);
-    model.Connect(c, from ? from : model.AddComponent(0, 0, ctCloud), true);
-    model.Connect(c, to ? to : model.AddComponent(0, 0, ctCloud), false);
-    return c;
+    return AddLink(model, kind, from, to);
   }
 };
 
@@ -141,20 +136,7 @@ TEST_F(Compile, FlowReadByAConnectorIsDefined) {
 // Each definition is written after the auxiliaries and flows it reads, whatever order they are
 // drawn in; a permanent variable's equation reads those of its own step, so it follows them too.
 TEST_F(Compile, DefinitionsComeAfterWhatTheyRead) {
-  TTovalComponent* x = Named(ctStatevar, "X", "1");
-  TTovalComponent* top = Named(ctPermanentVar, "top", "max(top, lossrate)");
-  top->SetExpression2("0");
-  TTovalComponent* loss = Named(ctAuxilvar, "lossrate", "F/X");
-  TTovalComponent* total = Named(ctAuxilvar, "total", "half*2");
-  TTovalComponent* half = Named(ctAuxilvar, "half", "X/2");
-  TTovalComponent* f = Link(ctFlow, x, nullptr);
-  f->SetSymbol("F");
-  f->SetExpression("k*X");
-  Link(ctConnector, f, loss);
-  Link(ctConnector, x, loss);
-  Link(ctConnector, loss, top);
-  Link(ctConnector, half, total);
-  Link(ctConnector, x, half);
+  DrawOutOfOrder(model);
   EXPECT_EQ(CompileModel(doc), "");
   EXPECT_EQ(doc.ModelLines,
             (TLines{"defpermanent top 0;", "half = X/2;", "total = half*2;", "F = k*X;",
@@ -185,9 +167,9 @@ TEST_F(Compile, ValuesComeAfterTheValuesTheyUse) {
   Named(ctStatevar, "Pred", "9");
   Named(ctStatevar, "Z", "a");
   EXPECT_EQ(CompileModel(doc), "");
-  EXPECT_EQ(doc.CommandLines,
-            (TLines{"%%Parameters:", "b = 3;", "a = 2*b;", "c = 1;", "", "%%Initial values:",
-                    "Pred = 9;", "Prey = Pred*40/9;", "Z = a;", "", "%%Commands:"}));
+  EXPECT_EQ(doc.CommandLines, (TLines{"%%Parameters:", "b = 3;", "a = 2*b;", "c = 1;", "",
+                                      "%%Initial values:", "Pred = 9;", "Prey = Pred*40/9;",
+                                      "Z = a;", "", "%%Commands:"}));
 }
 
 TEST_F(Compile, DefexternInAFreeBlockIsReplacedInPlace) {

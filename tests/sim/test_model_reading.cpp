@@ -3,11 +3,10 @@
 
 #include "modelfile/compile.h"
 #include "modelfile/document.h"
+#include "modelfile/drawing_fixture.h"
 #include "modelfile/model_file.h"
 #include "modelfile/temp_folder.h"
 #include "modelfile/text_grid.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
 
 #include <gtest/gtest.h>
 
@@ -339,31 +338,7 @@ TEST(Reading, EveryFlowOfTheDrawingHasItsColumn) {
 // writes each after what it reads.
 TEST(Reading, ACompiledDrawingRunsWhateverOrderItsDefinitionsAreDrawnIn) {
   TModelDocument doc;
-  TTovalModel& model = doc.Model();
-  const auto add = [&](TComptype kind, const std::string& symbol, const std::string& expression) {
-    TTovalComponent* c = model.AddComponent(100, 100, kind);
-    c->SetSymbol(symbol);
-    c->SetExpression(expression);
-    return c;
-  };
-  const auto link = [&](TComptype kind, TTovalComponent* from, TTovalComponent* to) {
-    TTovalComponent* c = model.AddComponent(100, 100, kind);
-    model.Connect(c, from, true);
-    model.Connect(c, to, false);
-    return c;
-  };
-  TTovalComponent* x = add(ctStatevar, "X", "1");
-  TTovalComponent* loss = add(ctAuxilvar, "lossrate", "F/X");
-  TTovalComponent* total = add(ctAuxilvar, "total", "half*2");
-  TTovalComponent* half = add(ctAuxilvar, "half", "X/2");
-  add(ctParameter, "k", "0.5");
-  TTovalComponent* f = link(ctFlow, x, model.AddComponent(0, 0, ctCloud));
-  f->SetSymbol("F");
-  f->SetExpression("k*X");
-  link(ctConnector, f, loss);
-  link(ctConnector, x, loss);
-  link(ctConnector, half, total);
-  link(ctConnector, x, half);
+  DrawOutOfOrder(doc.Model());
   ASSERT_EQ(CompileModel(doc), "");
   doc.CommandLines.push_back("simtime 0 1 2");
   const auto sim = TSimModel::FromDocument(doc);
@@ -373,6 +348,7 @@ TEST(Reading, ACompiledDrawingRunsWhateverOrderItsDefinitionsAreDrawnIn) {
   for (size_t k = 0; k < r.Times.size(); ++k) {
     EXPECT_DOUBLE_EQ((*r.Column("lossrate"))[k], 0.5);
     EXPECT_DOUBLE_EQ((*r.Column("total"))[k], (*r.Column("X"))[k]);
+    EXPECT_DOUBLE_EQ((*r.Column("top"))[k], 0.5);
   }
 }
 
