@@ -81,6 +81,8 @@ bool ReadNumber(std::string s, double& value) {
 
 std::string DropCurrentTime(const std::string& s,
                             const std::function<bool(const std::string&)>& isName) {
+  if (s.find('(') == std::string::npos)
+    return s;
   std::string out;
   size_t p = 0;
   while (p < s.size()) {
@@ -91,27 +93,21 @@ std::string DropCurrentTime(const std::string& s,
     size_t end = p;
     while (end < s.size() && IsWordChar(s[end]))
       ++end;
-    const std::string word = s.substr(p, end - p);
-    out += word;
+    const size_t word = p, length = end - p;
+    out.append(s, word, length);
     p = end;
-    if (!isName(word))
-      continue;
+    // "(t)" after the word, blanks allowed inside
     size_t q = p;
     const auto skip = [&] {
       while (q < s.size() && s[q] == ' ')
         ++q;
     };
-    skip();
-    if (q < s.size() && s[q] == '(') {
-      ++q;
+    const auto next = [&](char c) {
       skip();
-      if (q < s.size() && s[q] == 't') {
-        ++q;
-        skip();
-        if (q < s.size() && s[q] == ')')
-          p = q + 1;
-      }
-    }
+      return q < s.size() && s[q++] == c;
+    };
+    if (next('(') && next('t') && next(')') && isName(s.substr(word, length)))
+      p = q;
   }
   return out;
 }
