@@ -125,6 +125,7 @@ private:
 
   // the parameter and initial-value lines
   void BuildValueSteps();
+  void FindUnusableParameters();
   std::string UnsetRead(const TCompiledChain& chain, const std::vector<char>& assigned) const;
   std::string UnusableRead(const TCompiledChain& chain) const;
   void RunValueSteps(bool report);

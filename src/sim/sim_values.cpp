@@ -36,7 +36,16 @@ void TSimPlan::BuildValueSteps() {
                   " has no initial value");
   FParameterSet.assign(Parameters.size(), 0);
   TakeParameterValues();
-  // One that is no number (a vector, a text) only matters when an equation uses it.
+  FindUnusableParameters();
+  for (int i = 0; i < FStateCount; ++i) {
+    const TValueStep& step = FValueSteps[static_cast<size_t>(FInitialStep[static_cast<size_t>(i)])];
+    if (const std::string why = UnusableRead(*step.Chain); !why.empty())
+      return Fail("The initial value " + step.Line + " cannot run: " + why);
+  }
+}
+
+// A parameter that is no number (a vector, a text) only matters when an equation uses it.
+void TSimPlan::FindUnusableParameters() {
   FUnusable.assign(Parameters.size(), "");
   for (const TValueStep& step : FValueSteps)
     if (step.Parameter >= 0) {
@@ -47,11 +56,6 @@ void TSimPlan::BuildValueSteps() {
         why = EvaluateGuarded(*step.Chain, value, why) ? step.Line + " has no numeric value"
                                                        : step.Line + " fails: " + why;
     }
-  for (int i = 0; i < FStateCount; ++i) {
-    const TValueStep& step = FValueSteps[static_cast<size_t>(FInitialStep[static_cast<size_t>(i)])];
-    if (const std::string why = UnusableRead(*step.Chain); !why.empty())
-      return Fail("The initial value " + step.Line + " cannot run: " + why);
-  }
 }
 
 // The first name the chain reads that no earlier line has given a value: an equation's variable,

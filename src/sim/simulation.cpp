@@ -170,6 +170,29 @@ private:
   std::vector<double> FPending;
 };
 
+// The observed series that the "out" lists ask for with observed('N'), each once.
+std::vector<TSimSeries> ObservedOfPlots(const TSimPlan& plan) {
+  std::vector<TSimSeries> observed;
+  for (const TSimPlot& plot : plan.Plots)
+    for (const std::string& item : plot.Items) {
+      const std::string name = ObservedName(item);
+      const auto known = [&](const TSimSeries& s) { return s.Name == name; };
+      if (name.empty() || std::any_of(observed.begin(), observed.end(), known))
+        continue;
+      if (const auto found = std::find_if(plan.Data.begin(), plan.Data.end(), known);
+          found != plan.Data.end())
+        observed.push_back(*found);
+    }
+  return observed;
+}
+
+std::string TableTooLarge(std::int64_t rows, std::int64_t columns, std::int64_t budgetBytes) {
+  return "The table of results would hold " + std::to_string(rows) + " rows of " +
+         std::to_string(columns) + " columns, more than the " +
+         SimNumber(static_cast<double>(budgetBytes) / (1 << 20)) +
+         " MB of memory a run may fill: ask for fewer output steps (simtime)";
+}
+
 // A name holding the separator (an element "x(1,2)") is quoted.
 std::string CsvField(const std::string& name) {
   if (name.find_first_of(",\"") == std::string::npos)
@@ -340,16 +363,7 @@ TSimResult TSimModel::Run(const TSimOptions& options) {
   TSimResult result;
   result.Plots = plan.Plots;
   result.Axes = plan.Axes;
-  for (const TSimPlot& plot : plan.Plots)
-    for (const std::string& item : plot.Items) {
-      const std::string name = ObservedName(item);
-      const auto known = [&](const TSimSeries& s) { return s.Name == name; };
-      if (name.empty() || std::any_of(result.Observed.begin(), result.Observed.end(), known))
-        continue;
-      if (const auto found = std::find_if(plan.Data.begin(), plan.Data.end(), known);
-          found != plan.Data.end())
-        result.Observed.push_back(*found);
-    }
+  result.Observed = ObservedOfPlots(plan);
   if (!CanRun()) {
     result.Message = plan.Error;
     return result;
@@ -393,10 +407,7 @@ TSimResult TSimModel::Run(const TSimOptions& options) {
   const std::int64_t budget = TableBudgetBytes(options.MaxTableBytes);
   const std::int64_t fitRows = TableRowsWithin(budget, columns);
   if (nout >= fitRows || fitRows < 2) {
-    result.Message = "The table of results would hold " + std::to_string(nout > 0 ? nout + 1 : 2) +
-                     " rows of " + std::to_string(columns) + " columns, more than the " +
-                     SimNumber(static_cast<double>(budget) / (1 << 20)) +
-                     " MB of memory a run may fill: ask for fewer output steps (simtime)";
+    result.Message = TableTooLarge(nout > 0 ? nout + 1 : 2, columns, budget);
     return result;
   }
   for (int k = 1; k <= nout; ++k)
