@@ -123,7 +123,10 @@ TSimOpCode CodeOf(const TExpressionRec& rec) {
 // An operation whose finite operands gave a result beyond the range of numbers: the solution
 // grew without bound. A division by zero is not that, and a routine's own failure is not known.
 bool Overflowed(const TSimOp& op) {
-  double a = *op.A, b = *op.B, c = op.C ? *op.C : 0, v = 0;
+  if (op.Code < soAdd)
+    return false; // a routine's or a copy's: operands of their own
+  const double a = *op.A, b = *op.B, c = op.C ? *op.C : 0;
+  double v = 0;
   switch (op.Code) {
   case soAdd:
     v = a + b;
@@ -140,10 +143,16 @@ bool Overflowed(const TSimOp& op) {
     v = a / b;
     break;
   case soMulAdd:
+    v = a * b + c;
+    break;
   case soMulSubtract:
+    v = a * b - c;
+    break;
   case soSubtractMul:
+    v = c - a * b;
+    break;
   case soMulMul:
-    v = a * b * (c == 0 ? 1 : c) + c;
+    v = a * b * c;
     break;
   default:
     return false;

@@ -31,7 +31,7 @@ enum TSimOpCode : unsigned char {
   soCall,
   soRead,
   soNegate,
-  soAdd,
+  soAdd, // from here on the arithmetic of the operands A and B (and C)
   soSubtract,
   soMultiply,
   soDivide,
