@@ -137,6 +137,47 @@ void BM_BuildPlan(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildPlan)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The texts compile writes for the realistic sectors of the scheme generator, about 14 lines a
+// sector: an external and a permanent variable reading a total, a flow between two stocks, their
+// parameters and initial values.
+TSimTexts RealisticTexts(int lines) {
+  TSimTexts texts;
+  for (int i = 0; texts.ModelLines.size() + texts.CommandLines.size() < static_cast<size_t>(lines);
+       ++i) {
+    const std::string n = std::to_string(i);
+    texts.ModelLines.insert(texts.ModelLines.end(),
+                            {"defextern E" + n + " 1 -n;", "defpermanent M" + n + " 0;",
+                             "M" + n + " = V" + n + ";", "V" + n + " = S" + n + "+R" + n + ";",
+                             "fmid" + n + " = b" + n + "*S" + n + ";",
+                             "S" + n + "' = a" + n + "*S" + n + " -fmid" + n + ";",
+                             "R" + n + "' = fmid" + n + " -c" + n + "*R" + n + "*E" + n + ";"});
+    texts.CommandLines.insert(texts.CommandLines.end(),
+                              {"a" + n + " = 0.5;", "b" + n + " = 0.1;", "c" + n + " = 0.05;",
+                               "R" + n + " = 0;", "S" + n + " = 1;"});
+  }
+  return texts;
+}
+
+// Reading equation and command lines into a plan grows with the number of lines, not its square.
+void BM_ReadLines(benchmark::State& state) {
+  const TSimTexts texts = RealisticTexts(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const TSimModel model(texts);
+    if (!model.CanRun())
+      state.SkipWithError(model.Error().c_str());
+  }
+  state.counters["lines"] =
+      static_cast<double>(texts.ModelLines.size() + texts.CommandLines.size());
+}
+BENCHMARK(BM_ReadLines)
+    ->Arg(10'000)
+    ->Arg(20'000)
+    ->Arg(40'000)
+    ->Arg(160'000)
+    ->Arg(1'850'000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -46,10 +46,12 @@ int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
   return cli::exOK;
 }
 
-// Compiles as showing the model dialog does, and writes the model file.
-void CompileAndSave(TModelDocument& doc, const cli::TModelArgs& parsed) {
+// Compiles as showing the model dialog does, and writes the model file; definitions that cannot
+// be ordered are named on err.
+void CompileAndSave(TModelDocument& doc, const cli::TModelArgs& parsed, std::ostream& err) {
   if (doc.Model().Count() > 0)
-    CompileModel(doc);
+    if (const std::string problems = CompileModel(doc); !problems.empty())
+      err << problems << '\n';
   const std::string target = parsed.Out.empty() ? doc.ModelFileName : cli::Absolute(parsed.Out);
   saveinifile(doc, target);
 }
@@ -63,7 +65,7 @@ int RunCompile(const std::vector<std::string>& args, std::ostream&, std::ostream
   if (!cli::LoadModel(doc, parsed.Model, err))
     return cli::exFailed;
   parsed.Out = out;
-  CompileAndSave(doc, parsed);
+  CompileAndSave(doc, parsed, err);
   return cli::exOK;
 }
 
@@ -77,7 +79,7 @@ int RunExtend(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return cli::exFailed;
   parsed.Out = target;
   out << ExtendScheme(doc.Model()) << '\n';
-  CompileAndSave(doc, parsed);
+  CompileAndSave(doc, parsed, err);
   return cli::exOK;
 }
 

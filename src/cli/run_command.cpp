@@ -4,6 +4,7 @@
 #include "sim/simulation.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -31,8 +32,8 @@ int ParseRunArgs(const std::vector<std::string>& args, TRunArgs& parsed, std::os
       } else {
         const auto [end, ec] =
             std::from_chars(value.data(), value.data() + value.size(), parsed.TEnd);
-        if (ec != std::errc() || end != value.data() + value.size())
-          return cli::UsageError(err, "--tend needs a number, not " + value, command);
+        if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(parsed.TEnd))
+          return cli::UsageError(err, "--tend needs a finite number, not " + value, command);
       }
     } else if (parsed.Model.empty()) {
       parsed.Model = a;

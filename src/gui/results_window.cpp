@@ -38,6 +38,17 @@ QPushButton* Button(const QString& caption, const char* name, const QString& tip
   return b;
 }
 
+// The sliders moved away from the model's own values set their parameters; the others follow
+// their lines, so that a parameter made of a moved one moves with it.
+void ApplySliders(TSimModel& model, const TParameterSliders& sliders) {
+  model.ResetParameters();
+  const std::vector<TSimParameter> own = model.Parameters();
+  for (int i = 0; i < sliders.Count(); ++i)
+    if (const int index = model.IndexOfParameter(sliders.Name(i));
+        index >= 0 && sliders.Value(i) != own[static_cast<size_t>(index)].Value)
+      model.SetParameter(index, sliders.Value(i));
+}
+
 } // namespace
 
 TResultsWindow::TResultsWindow(QWidget* parent) : QMainWindow(parent) {
@@ -163,8 +174,7 @@ void TResultsWindow::SetRunning(bool running) {
 void TResultsWindow::StartRun() {
   if (!FModel)
     return;
-  for (int i = 0; i < FSliders->Count(); ++i)
-    FModel->SetParameter(FSliders->Name(i), FSliders->Value(i));
+  ApplySliders(*FModel, *FSliders);
   SetRunning(true);
   StatusLine->setText("Running...");
   FRunClock.start();
@@ -190,8 +200,7 @@ void TResultsWindow::Rerun() {
     StartRun();
     return;
   }
-  for (int i = 0; i < FSliders->Count(); ++i)
-    FModel->SetParameter(FSliders->Name(i), FSliders->Value(i));
+  ApplySliders(*FModel, *FSliders);
   // Values that make the model crawl would freeze the window: beyond the steps a usual run
   // takes, the run moves to the worker.
   TSimOptions options;

@@ -3,6 +3,20 @@
 #include <QMetaObject>
 #include <chrono>
 
+namespace {
+
+std::shared_ptr<const TSimResult> FailedRun() {
+  static const auto failed = [] {
+    auto r = std::make_shared<TSimResult>();
+    r->Status = ssFailed;
+    r->Message = "The run failed unexpectedly";
+    return r;
+  }();
+  return failed;
+}
+
+} // namespace
+
 TSimRunner::TSimRunner(QObject* parent) : QObject(parent) {
   qRegisterMetaType<std::shared_ptr<const TSimResult>>();
 }
@@ -47,7 +61,13 @@ void TSimRunner::Start(std::shared_ptr<TSimModel> model, const TSimOptions& opti
   };
   FThread = std::thread([this, model = std::move(model), opts, generation] {
     const auto start = std::chrono::steady_clock::now();
-    auto result = std::make_shared<const TSimResult>(model->Run(opts));
+    // Nothing may leave the thread: an exception there would end the program.
+    std::shared_ptr<const TSimResult> result;
+    try {
+      result = std::make_shared<const TSimResult>(model->Run(opts));
+    } catch (...) {
+      result = FailedRun();
+    }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     QMetaObject::invokeMethod(

@@ -2,6 +2,7 @@
 #include "expr/text_trim.h"
 
 #include "modelfile/data_block.h"
+#include "modelfile/definition_order.h"
 #include "modelfile/document.h"
 #include "modelfile/grid_text.h"
 #include "modelfile/model_file.h"
@@ -112,8 +113,35 @@ const std::vector<TTovalComponent*>& Comps(TTovalModel& model, TComptype kind) {
   return model.CompsOfType(kind);
 }
 
-// The model equations, as in the model file's first section.
-TLines ModelEquations(TModelDocument& doc) {
+// Lines that each define a name (or none), to be written so that each comes after the ones it
+// reads. What cannot be ordered is named in Problems.
+struct TOrderedLines {
+  TLines Lines;
+  std::vector<TDefinition> Definitions;
+
+  void Add(std::string line, std::string name, std::string_view expression) {
+    Lines.push_back(std::move(line));
+    Definitions.push_back({std::move(name), NamesRead(expression)});
+  }
+
+  void AppendTo(TLines& out, const char* what, std::string& problems) const {
+    const TDefinitionOrder order = OrderDefinitions(Definitions);
+    for (size_t i : order.Order)
+      out.push_back(Lines[i]);
+    if (order.Cycle.empty())
+      return;
+    std::string names;
+    for (const std::string& name : order.Cycle)
+      names += (names.empty() ? "" : ", ") + name;
+    problems += std::string(problems.empty() ? "" : "\n") + "The " + what + " " + names +
+                " depend on each other in a cycle: none of them can be computed first";
+  }
+};
+
+// The model equations, as in the model file's first section. A permanent variable gives the
+// others the value of the step before, so its equation reads the auxiliaries and flows of this
+// step but nothing waits for it.
+TLines ModelEquations(TModelDocument& doc, std::string& problems) {
   TTovalModel& model = doc.Model();
   TLines strings;
   for (const std::string& line : doc.ModelDescription)
@@ -145,21 +173,24 @@ TLines ModelEquations(TModelDocument& doc) {
     else
       strings.push_back("defpermanent " + c->Symbol() + ";");
   }
+  TOrderedLines definitions;
   for (const TTovalComponent* c : Comps(model, ctPermanentVar))
     if (!c->Expression().empty())
-      strings.push_back(c->Symbol() + " = " + c->StatementFmt() + ";");
+      definitions.Add(c->Symbol() + " = " + c->StatementFmt() + ";", "", c->Expression());
   for (const TTovalComponent* c : Comps(model, ctUserFunction))
     if (!c->Expression().empty())
-      strings.push_back(c->ExpressionFmt());
+      definitions.Add(c->ExpressionFmt(), "", "");
   for (const TTovalComponent* c : Comps(model, ctAuxilvar))
     if (!c->Expression().empty())
-      strings.push_back(c->Symbol() + " = " + c->StatementFmt() + ";");
+      definitions.Add(c->Symbol() + " = " + c->StatementFmt() + ";", c->Symbol(), c->Expression());
   for (TComptype kind : {ctFlow, ctTrain}) {
     const std::vector<TTovalComponent*> flows = Comps(model, kind);
     for (const TTovalComponent* c : flows)
       if (c->fromtoStatevar() || FeedsAnything(*c))
-        strings.push_back(Terminated(c->Symbol() + " = " + c->StatementFmt()));
+        definitions.Add(Terminated(c->Symbol() + " = " + c->StatementFmt()), c->Symbol(),
+                        c->Expression());
   }
+  definitions.AppendTo(strings, "auxiliary variables and flows", problems);
   const std::vector<TTovalComponent*> statevars = Comps(model, ctStatevar);
   for (const TTovalComponent* c : statevars) {
     const std::string equation = static_cast<const TStatevar*>(c)->EquationText(false);
@@ -170,15 +201,19 @@ TLines ModelEquations(TModelDocument& doc) {
 }
 
 // The value lines of the components, ascending by symbol as inserting them at the top in
-// descending order leaves them.
-void AppendValueLines(TLines& lines, std::vector<TTovalComponent*> comps, int width) {
+// descending order leaves them, except that a value comes after the values it is made of: the
+// command lines run in their order.
+void AppendValueLines(TLines& lines, std::vector<TTovalComponent*> comps, int width,
+                      const char* what, std::string& problems) {
   std::stable_sort(comps.begin(), comps.end(), SymbolDescending);
   std::reverse(comps.begin(), comps.end());
+  TOrderedLines values;
   for (const TTovalComponent* c : comps)
     if (std::string line =
             ValueLine(c->Symbol(), c->StatementFmt(), c->Description(), width, c->TheUnit());
         !line.empty())
-      lines.push_back(std::move(line));
+      values.Add(std::move(line), c->Symbol(), c->Expression());
+  values.AppendTo(lines, what, problems);
 }
 
 // What is left of the command lines once the value sections are gone belongs to the user: all of
@@ -195,7 +230,7 @@ void PutCommandsHeaderFirst(TLines& userLines) {
 }
 
 // The command lines with the value sections generated afresh.
-TLines CommandSection(TModelDocument& doc) {
+TLines CommandSection(TModelDocument& doc, std::string& problems) {
   TTovalModel& model = doc.Model();
   TLines strings = GetMemoStrings(doc.CommandLines);
   const std::vector<TTovalComponent*> statevars = Comps(model, ctStatevar);
@@ -214,9 +249,9 @@ TLines CommandSection(TModelDocument& doc) {
     width = std::max(width, static_cast<int>(c->Symbol().size()));
   // Built in one piece and put before the rest: inserting line by line at the top is quadratic.
   TLines head{"%%Parameters:"};
-  AppendValueLines(head, parameters, width);
+  AppendValueLines(head, parameters, width, "parameters", problems);
   head.insert(head.end(), {"", "%%Initial values:"});
-  AppendValueLines(head, statevars, width);
+  AppendValueLines(head, statevars, width, "initial values of", problems);
   head.emplace_back("");
   PutCommandsHeaderFirst(strings);
   strings.insert(strings.begin(), std::make_move_iterator(head.begin()),
@@ -347,16 +382,18 @@ bool FeedsAnything(const TTovalComponent& flow) {
   });
 }
 
-void CompileModel(TModelDocument& doc) {
+std::string CompileModel(TModelDocument& doc) {
   TTovalModel& model = doc.Model();
   SaveEditedDataFile(doc);
   TIndexedWalk walk(model);
-  doc.ModelLines = ModelEquations(doc);
-  doc.CommandLines = CommandSection(doc);
+  std::string problems;
+  doc.ModelLines = ModelEquations(doc, problems);
+  doc.CommandLines = CommandSection(doc, problems);
   // The scheme lines: description, matrix switch, data source, component blocks, data table.
   doc.SchemeLines = SchemeSectionLines(doc);
   UpdateDataCommand(doc);
   UpdateParameterGroups(doc);
+  return problems;
 }
 
 void BindDocument(TModelDocument& doc) {

@@ -13,7 +13,9 @@ class TTovalComponent;
 
 // Rewrites the document's three texts from its scheme model. Asks (through the model's host)
 // whether an edited external data file is to be saved. Throws ETextFileError when saving it fails.
-void CompileModel(TModelDocument& doc);
+// Each definition and value is written after the ones it reads; definitions that read each other
+// in a cycle are written as drawn, and the result names them (empty when there is none).
+std::string CompileModel(TModelDocument& doc);
 
 // The logical lines of command text: matrices, cell arrays and continued lines joined with line
 // feeds, and an assignment's "=" set off by blanks. A bracket that no line up to the next section

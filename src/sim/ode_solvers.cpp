@@ -386,6 +386,9 @@ std::unique_ptr<TAdaptiveMethod> MakeAdaptive(TOdeMethod method, TOdeSystem& sys
 double InitialStep(TOdeSystem& system, const TOdeSpan& span, const TVec& y, const TVec& f0,
                    int order, double hmax) {
   const size_t n = y.size();
+  if (n == 0)
+    return hmax; // no state to follow: the longest step
+
   double d0 = 0, d1 = 0;
   for (size_t i = 0; i < n; ++i) {
     const double scale = span.AbsTol + span.RelTol * std::fabs(y[i]);

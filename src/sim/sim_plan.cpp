@@ -1,21 +1,22 @@
 #include "sim/sim_plan.h"
 
-#include "expr/compiled_chain.h"
-#include "expr/expr_error.h"
 #include "expr/matlab_parser.h"
 #include "expr/routines.h"
 #include "expr/text_trim.h"
 #include "modelfile/compile.h"
-#include "modelfile/data_block.h"
+#include "modelfile/definition_order.h"
+#include "modelfile/model_text.h"
 #include "modelfile/text_grid.h"
+#include "sim/sim_data.h"
+#include "sim/sim_evaluate.h"
+#include "sim/sim_names.h"
 #include "sim/sim_stop.h"
+#include "sim/sim_text.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
 #include <limits>
-#include <map>
 #include <set>
 
 // The dialect's parser, handing out compiled chains instead of keeping one current.
@@ -34,116 +35,6 @@ public:
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
-bool IsIdentifier(const std::string& s) {
-  if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_'))
-    return false;
-  return std::all_of(s.begin(), s.end(), IsWordChar);
-}
-
-std::string WithoutBlanks(const std::string& s) {
-  std::string out;
-  for (char c : s)
-    if (static_cast<unsigned char>(c) > ' ')
-      out += c;
-  return out;
-}
-
-// The text before a "%" comment, without trailing ";".
-std::string Statement(const std::string& line) {
-  std::string s = TrimBlanks(line.substr(0, line.find('%')));
-  while (!s.empty() && s.back() == ';')
-    s = TrimBlanks(s.substr(0, s.size() - 1));
-  return s;
-}
-
-// The "=" of an assignment: not part of "==", "<=", ">=" or "~=".
-size_t AssignmentPos(const std::string& s) {
-  for (size_t p = 0; p < s.size(); ++p) {
-    if (s[p] != '=')
-      continue;
-    if (p + 1 < s.size() && s[p + 1] == '=') {
-      ++p;
-      continue;
-    }
-    if (p > 0 && std::string_view("<>~=").find(s[p - 1]) != std::string_view::npos)
-      continue;
-    return p;
-  }
-  return std::string::npos;
-}
-
-std::vector<std::string> Words(const std::string& s) {
-  std::vector<std::string> words;
-  size_t p = 0;
-  while (p < s.size()) {
-    while (p < s.size() && static_cast<unsigned char>(s[p]) <= ' ')
-      ++p;
-    const size_t start = p;
-    while (p < s.size() && static_cast<unsigned char>(s[p]) > ' ')
-      ++p;
-    if (p > start)
-      words.push_back(s.substr(start, p - start));
-  }
-  return words;
-}
-
-bool ReadNumber(std::string s, double& value) {
-  s = TrimBlanks(s);
-  while (!s.empty() && (s.back() == ';' || s.back() == ']'))
-    s.pop_back();
-  if (!s.empty() && (s.front() == '[' || s.front() == '+'))
-    s.erase(0, 1);
-  if (s.empty())
-    return false;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  return ec == std::errc() && end == s.data() + s.size();
-}
-
-// "X(t)" means X now; the parser would read it as a function call.
-std::string DropCurrentTime(const std::string& s, const std::set<std::string>& names) {
-  std::string out;
-  size_t p = 0;
-  while (p < s.size()) {
-    if (!IsWordChar(s[p]) || (p > 0 && IsWordChar(s[p - 1]))) {
-      out += s[p++];
-      continue;
-    }
-    size_t end = p;
-    while (end < s.size() && IsWordChar(s[end]))
-      ++end;
-    const std::string word = s.substr(p, end - p);
-    out += word;
-    p = end;
-    if (!names.count(word))
-      continue;
-    size_t q = p;
-    const auto skip = [&] {
-      while (q < s.size() && s[q] == ' ')
-        ++q;
-    };
-    skip();
-    if (q < s.size() && s[q] == '(') {
-      ++q;
-      skip();
-      if (q < s.size() && s[q] == 't') {
-        ++q;
-        skip();
-        if (q < s.size() && s[q] == ')')
-          p = q + 1;
-      }
-    }
-  }
-  return out;
-}
-
-inline double Evaluate(TExpressionRec* first, TExpressionRec* last) {
-  for (TExpressionRec* rec = first;; ++rec) {
-    rec->Oper(rec);
-    if (rec == last)
-      return rec->Res;
-  }
-}
 
 // A result that is not finite goes through the record's own routine, which knows whether that
 // is an error (and raises it) or a NaN passed on.
@@ -229,10 +120,48 @@ TSimOpCode CodeOf(const TExpressionRec& rec) {
   return soCall;
 }
 
-std::string WithoutPrefix(std::string message) {
-  if (message.starts_with(MathError))
-    message.erase(0, MathError.size());
-  return message;
+// An operation whose finite operands gave a result beyond the range of numbers: the solution
+// grew without bound. A division by zero is not that, and a routine's own failure is not known.
+bool Overflowed(const TSimOp& op) {
+  if (op.Code < soAdd)
+    return false; // a routine's or a copy's: operands of their own
+  const double a = *op.A, b = *op.B, c = op.C ? *op.C : 0;
+  double v = 0;
+  switch (op.Code) {
+  case soAdd:
+    v = a + b;
+    break;
+  case soSubtract:
+    v = a - b;
+    break;
+  case soMultiply:
+    v = a * b;
+    break;
+  case soDivide:
+    if (b == 0)
+      return false;
+    v = a / b;
+    break;
+  case soMulAdd:
+    v = a * b + c;
+    break;
+  case soMulSubtract:
+    v = a * b - c;
+    break;
+  case soSubtractMul:
+    v = c - a * b;
+    break;
+  case soMulMul:
+    v = a * b * c;
+    break;
+  default:
+    return false;
+  }
+  return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isinf(v);
+}
+
+std::string Quoted(const std::string& statement) {
+  return "\"" + statement + "\"";
 }
 
 } // namespace
@@ -243,10 +172,17 @@ std::string SimNumber(double value) {
   return ec == std::errc() ? std::string(buffer, end) : std::string("nan");
 }
 
+// A plan is never half built: whatever goes wrong while building is its error.
 TSimPlan::TSimPlan(const TSimTexts& texts) : FParser(std::make_unique<TSimParser>()) {
-  Read(texts);
-  if (Error.empty())
-    Build();
+  try {
+    Read(texts);
+    if (Error.empty())
+      Build();
+  } catch (const std::bad_alloc&) {
+    Fail("The model needs more memory than there is");
+  } catch (const std::exception& e) {
+    Fail(std::string("The model cannot be read: ") + e.what());
+  }
 }
 
 TSimPlan::~TSimPlan() = default;
@@ -261,13 +197,32 @@ void TSimPlan::Fail(const std::string& message) {
 void TSimPlan::Read(const TSimTexts& texts) {
   for (const std::string& line : texts.ModelLines)
     ReadModelLine(line);
+  for (const auto& [name, pending] : FPendingPermanents)
+    Fail("The permanent variable " + name + " has no equation (" + name + " = ...) after " +
+         Quoted(pending.Line));
   for (const std::string& line : GetMemoStrings(texts.CommandLines))
     ReadCommandLine(line);
   ReadData(texts);
-  if (Error.empty() && FStateDefs.empty())
-    Fail("The model has no state variables: there is nothing to simulate");
+  if (Error.empty() && FStateDefs.empty() && FDefined.empty() && FExternDefs.empty())
+    Fail("The model has no equations to run; a file that holds only a scheme must be compiled "
+         "first (skizza-cli compile MODEL, or the model dialog in skizza)");
+  AddDrawnFlows(texts.DrawnFlows);
+  if (FStateDefs.empty() && (Settings.Solver == "differ" || Settings.Solver == "c.differ"))
+    Discrete = true;
   if (Settings.Solver.empty())
     Settings.Solver = Discrete ? "differ" : "ode45";
+}
+
+// Every name is defined once, and is a name the simulator can bind.
+bool TSimPlan::Declare(const std::string& name, const std::string& statement) {
+  if (const std::string problem = NameProblem(name, statement, *FParser); !problem.empty()) {
+    Fail(problem);
+    return false;
+  }
+  const auto [first, added] = FDeclared.emplace(name, statement);
+  if (!added)
+    Fail(name + " is defined twice: by " + Quoted(first->second) + " and by " + Quoted(statement));
+  return added;
 }
 
 void TSimPlan::ReadModelLine(const std::string& line) {
@@ -275,76 +230,75 @@ void TSimPlan::ReadModelLine(const std::string& line) {
   if (s.empty())
     return;
   const std::vector<std::string> words = Words(s);
-  if (words[0] == "defextern" && words.size() >= 2) {
-    TExternDef def{words[1], "0", ""};
-    size_t n = words.size();
-    while (n > 2 && words[n - 1].size() >= 2 && words[n - 1][0] == '-' &&
-           std::isalpha(static_cast<unsigned char>(words[n - 1][1])))
-      def.Options = words[--n] + " " + def.Options;
-    if (n > 2) {
-      def.Default.clear();
-      for (size_t i = 2; i < n; ++i)
-        def.Default += words[i] + " ";
-    }
-    FExternDefs.push_back(def);
-    return;
-  }
-  if (words[0] == "defpermanent" && words.size() >= 2) {
-    std::string initial;
-    for (size_t i = 2; i < words.size(); ++i)
-      initial += words[i] + " ";
-    FDefined.push_back({words[1], "", true, TrimBlanks(initial)});
-    return;
-  }
+  if (words[0] == "defextern" && words.size() >= 2)
+    return ReadExtern(s, words);
+  if (words[0] == "defpermanent" && words.size() >= 2)
+    return ReadPermanent(s, words);
   if (words[0] == "function")
     return Fail("The model defines a function of its own (" + s +
                 "); the simulator cannot run externally defined functions");
   const size_t eq = AssignmentPos(s);
   if (eq == std::string::npos)
-    return Fail("The simulator cannot run the model line \"" + TrimBlanks(line) + "\"");
+    return Fail("The simulator cannot run the model line " + Quoted(TrimBlanks(line)));
   const std::string lhs = TrimBlanks(s.substr(0, eq)), rhs = TrimBlanks(s.substr(eq + 1));
   const std::string bare = WithoutBlanks(lhs);
-  if (bare.ends_with("'")) {
-    const std::string name = bare.substr(0, bare.size() - 1);
-    if (!IsIdentifier(name))
-      return Fail("The state variable " + name +
-                  " is a vector or matrix; the simulator runs scalar state variables only");
-    if (Discrete && !FStateDefs.empty())
-      return Fail("The model mixes differential and difference equations");
-    FStateDefs.push_back({name, rhs});
-    return;
-  }
-  if (bare.ends_with("(t+1)")) {
-    const std::string name = bare.substr(0, bare.size() - 5);
-    if (!IsIdentifier(name))
-      return Fail("The state variable " + name +
-                  " is a vector or matrix; the simulator runs scalar state variables only");
-    if (!Discrete && !FStateDefs.empty())
-      return Fail("The model mixes differential and difference equations");
-    Discrete = true;
-    FStateDefs.push_back({name, rhs});
-    return;
-  }
-  if (IsIdentifier(bare)) {
-    const auto permanent = std::find_if(FDefined.begin(), FDefined.end(), [&](const TDefined& d) {
-      return d.Permanent && d.Name == bare && d.Text.empty();
-    });
-    if (permanent != FDefined.end()) {
-      // the equation takes the declaration's place in the order of evaluation
-      TDefined def = *permanent;
-      FDefined.erase(permanent);
-      def.Text = rhs;
-      FDefined.push_back(def);
-      return;
-    }
-    FDefined.push_back({bare, rhs, false, ""});
+  if (bare.ends_with("'"))
+    return ReadState(s, bare.substr(0, bare.size() - 1), rhs, false);
+  if (bare.ends_with("(t+1)"))
+    return ReadState(s, bare.substr(0, bare.size() - 5), rhs, true);
+  if (const auto pending = FPendingPermanents.find(bare); pending != FPendingPermanents.end()) {
+    // the equation takes the declaration's place in the order of the columns
+    FDefined.push_back({bare, rhs, true, pending->second.Initial});
+    FPendingPermanents.erase(pending);
     return;
   }
   if (bare.find('(') != std::string::npos)
     return Fail("The model defines " + lhs +
                 ": functions of the model's own and vector or matrix variables cannot run in "
                 "the simulator");
-  Fail("The simulator cannot run the model line \"" + TrimBlanks(line) + "\"");
+  if (Declare(bare, s))
+    FDefined.push_back({bare, rhs, false, ""});
+}
+
+void TSimPlan::ReadExtern(const std::string& statement, const std::vector<std::string>& words) {
+  TExternDef def{words[1], "0", "", statement};
+  size_t n = words.size();
+  while (n > 2 && words[n - 1].size() >= 2 && words[n - 1][0] == '-' &&
+         std::isalpha(static_cast<unsigned char>(words[n - 1][1]))) {
+    const std::string& option = words[--n];
+    if (option != "-n" && option != "-c" && option != "-f")
+      return Fail("The line " + Quoted(statement) + " has the option " + option +
+                  ", which defextern does not know: use -n, -c, -f or -c -f");
+    def.Options = option + " " + def.Options;
+  }
+  if (n > 2) {
+    def.Default.clear();
+    for (size_t i = 2; i < n; ++i)
+      def.Default += words[i] + " ";
+  }
+  if (Declare(def.Name, statement))
+    FExternDefs.push_back(def);
+}
+
+void TSimPlan::ReadPermanent(const std::string& statement, const std::vector<std::string>& words) {
+  std::string initial;
+  for (size_t i = 2; i < words.size(); ++i)
+    initial += words[i] + " ";
+  if (Declare(words[1], statement))
+    FPendingPermanents[words[1]] = {TrimBlanks(initial), statement};
+}
+
+void TSimPlan::ReadState(const std::string& statement, const std::string& name,
+                         const std::string& rhs, bool discrete) {
+  if (name.find('(') != std::string::npos)
+    return Fail("The state variable " + name +
+                " is a vector or matrix; the simulator runs scalar state variables only");
+  if (discrete != Discrete && !FStateDefs.empty())
+    return Fail("The model mixes differential and difference equations");
+  if (!Declare(name, statement))
+    return;
+  Discrete = discrete;
+  FStateDefs.push_back({name, rhs});
 }
 
 void TSimPlan::ReadCommandLine(const std::string& line) {
@@ -364,23 +318,8 @@ void TSimPlan::ReadCommandLine(const std::string& line) {
       Settings.OutputSteps = static_cast<int>(std::min(nout, 1e7));
     return;
   }
-  if (command == "solver" && words.size() >= 2) {
-    Settings.Solver = words[1];
-    double a = 0, b = 0;
-    const bool hasA = number(2, a), hasB = number(3, b);
-    const std::string runs = TSimModel::SolverFor(words[1], false);
-    const bool fixed = runs == "euler" || runs == "heun" || runs == "rk4" || runs == "back_euler";
-    if (fixed && hasA && a > 0) {
-      Settings.StepSize = a;
-      Settings.HasStepSize = true;
-    } else if (!fixed && hasA && a > 0) {
-      Settings.RelTol = a;
-      if (hasB && b > 0)
-        Settings.AbsTol = b;
-      Settings.HasTolerances = true;
-    }
-    return;
-  }
+  if (command == "solver" && words.size() >= 2)
+    return ReadSolver(Statement(s), words);
   if (command == "out" && words.size() >= 2) {
     size_t i = 1;
     const bool time = words[1] == "-time";
@@ -416,11 +355,9 @@ void TSimPlan::ReadCommandLine(const std::string& line) {
     return;
   }
   if (command == "loaddata" && words.size() >= 2) {
-    if (words[1] != "-ini") {
-      const size_t open = s.find('\''), close = s.rfind('\'');
-      if (open != std::string::npos && close > open)
-        FDataFiles.push_back(s.substr(open + 1, close - open - 1));
-    }
+    if (words[1] != "-ini")
+      if (const auto path = ReadMatlabString(s, s.find('\'')))
+        FDataFile = path->Text;
     return;
   }
   if (command == "par" && words.size() >= 2 && words[1] == "-group") {
@@ -431,7 +368,36 @@ void TSimPlan::ReadCommandLine(const std::string& line) {
     Groups.push_back(group);
     return;
   }
-  const size_t eq = AssignmentPos(s);
+  ReadValueLine(s, AssignmentPos(s));
+}
+
+// The step size of a fixed-step solver, or the relative and absolute tolerance of another, each
+// a positive number when given.
+void TSimPlan::ReadSolver(const std::string& statement, const std::vector<std::string>& words) {
+  Settings.Solver = words[1];
+  const std::string runs = TSimModel::SolverFor(words[1], false);
+  const bool fixed = runs == "euler" || runs == "heun" || runs == "rk4" || runs == "back_euler";
+  const char* const meanings[] = {fixed ? "step size" : "relative tolerance", "absolute tolerance"};
+  double values[2] = {0, 0};
+  const size_t given = std::min<size_t>(words.size() - 2, fixed ? 1 : 2);
+  for (size_t k = 0; k < given; ++k)
+    if (!ReadNumber(words[2 + k], values[k]) || !(values[k] > 0) || !std::isfinite(values[k]))
+      return Fail("The line " + Quoted(statement) + " gives " + words[2 + k] + " as the " +
+                  meanings[k] + ": it must be a positive number");
+  if (given == 0)
+    return;
+  if (fixed) {
+    Settings.StepSize = values[0];
+    Settings.HasStepSize = true;
+    return;
+  }
+  Settings.RelTol = values[0];
+  if (given == 2)
+    Settings.AbsTol = values[1];
+  Settings.HasTolerances = true;
+}
+
+void TSimPlan::ReadValueLine(const std::string& s, size_t eq) {
   const std::string name = eq == std::string::npos ? "" : TrimBlanks(s.substr(0, eq));
   if (!IsIdentifier(name))
     return Skipped.push_back(s);
@@ -450,55 +416,38 @@ void TSimPlan::ReadCommandLine(const std::string& line) {
   Parameters.push_back(parameter); // sorted out into parameters and initial values later
 }
 
+// "loaddata 'file'" reads that file, unless the table given was read from it (and may hold edits
+// not saved yet); without it the table given is the data.
 void TSimPlan::ReadData(const TSimTexts& texts) {
   TTextGrid fromFile;
   const TTextGrid* grid = texts.Data;
-  if (!grid && !FDataFiles.empty()) {
-    std::filesystem::path name = FDataFiles.front();
-    if (name.is_relative() && !texts.Folder.empty())
-      name = std::filesystem::path(texts.Folder) / name;
-    try {
-      if (OpenDataFile(name, fromFile))
-        grid = &fromFile;
-    } catch (const std::exception&) {
+  if (!FDataFile.empty()) {
+    const std::string path = AbsoluteDataPath(FDataFile, texts.Folder);
+    if (!texts.Data || path != texts.DataFile) {
+      if (const std::string problem = ReadDataFile(path, fromFile); !problem.empty())
+        return Fail(problem);
+      grid = &fromFile;
     }
   }
-  if (!grid)
-    return;
-  for (int col = 1; col < grid->ColCount(); ++col) {
-    TSimSeries series{TrimBlanks(grid->Cell(col, 0)), {}, {}};
-    if (series.Name.empty())
-      continue;
-    for (int row = 1; row < grid->RowCount(); ++row) {
-      double t = 0, v = 0;
-      if (ReadNumber(grid->Cell(0, row), t) && ReadNumber(grid->Cell(col, row), v) &&
-          std::isfinite(v)) {
-        series.Times.push_back(t);
-        series.Values.push_back(v);
-      }
-    }
-    // sorted by time, so that interpolation can search
-    std::vector<size_t> order(series.Times.size());
-    for (size_t i = 0; i < order.size(); ++i)
-      order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return series.Times[a] < series.Times[b]; });
-    TSimSeries sorted{series.Name, {}, {}};
-    for (size_t i : order) {
-      sorted.Times.push_back(series.Times[i]);
-      sorted.Values.push_back(series.Values[i]);
-    }
-    Data.push_back(sorted);
-  }
+  if (grid)
+    Data = DataSeries(*grid);
+}
+
+// The drawing's flows that no equation line defines: each gets a column, if it can be evaluated.
+void TSimPlan::AddDrawnFlows(const std::vector<TSimDrawnFlow>& flows) {
+  for (const TSimDrawnFlow& flow : flows)
+    if (IsIdentifier(flow.Name) && !FDeclared.count(flow.Name) && !flow.Expression.empty() &&
+        FDeclared.emplace(flow.Name, flow.Name + " = " + flow.Expression).second)
+      FDrawnFlows.push_back(flow);
 }
 
 // ---- building the plan -------------------------------------------------------------------
 
-std::unique_ptr<TCompiledChain> TSimPlan::CompileChecked(const std::string& what,
-                                                         const std::string& text) {
+std::unique_ptr<TCompiledChain> TSimPlan::Compile(const std::string& what, const std::string& text,
+                                                  std::string& error) {
   const std::string translated = TranslateMATLAB(text);
   if (translated.empty()) {
-    Fail(what + " = " + text + ": a vector or matrix, which the simulator cannot run");
+    error = what + " = " + text + ": a vector or matrix, which the simulator cannot run";
     return nullptr;
   }
   std::unique_ptr<TCompiledChain> chain;
@@ -507,7 +456,7 @@ std::unique_ptr<TCompiledChain> TSimPlan::CompileChecked(const std::string& what
     chain = FParser->CompileText(translated, unknownNames);
   } catch (const EParserException& e) {
     FParser->ForgetUnknownNames();
-    Fail(what + " = " + text + " cannot be compiled: " + WithoutPrefix(e.what()));
+    error = what + " = " + text + " cannot be compiled: " + WithoutPrefix(e.what());
     return nullptr;
   }
   if (unknownNames) {
@@ -516,289 +465,360 @@ std::unique_ptr<TCompiledChain> TSimPlan::CompileChecked(const std::string& what
     FParser->GetGeneratedVars(variables, gVariable);
     FParser->ForgetUnknownNames(); // a later text must meet them anew
     if (!functions.empty()) {
-      Fail(what + " = " + text + " uses the function " + functions[0] +
-           ", which is not defined here (the simulator cannot run externally defined functions)");
+      error = what + " = " + text + " uses the function " + functions[0] +
+              ", which is not defined here (the simulator cannot run externally defined "
+              "functions)";
       return nullptr;
     }
     if (!variables.empty()) {
-      Fail(what + " = " + text + " uses " + variables[0] +
-           ", which has no value: a missing parameter or initial value");
+      error = what + " = " + text + " uses " + variables[0] +
+              ", which has no value: a missing parameter or initial value";
       return nullptr;
     }
   }
   for (int i = 0; i < chain->Count; ++i) {
     const TExpressionRec& rec = chain->Records[i];
     if (rec.Oper == FuncNotEvaluable || rec.Oper == FuncStringAsNumber) {
-      Fail(what + " = " + text + " uses " + (rec.ExprWord ? rec.ExprWord->Name() : "a text") +
-           ", which the simulator cannot run");
+      error = what + " = " + text + " uses " + (rec.ExprWord ? rec.ExprWord->Name() : "a text") +
+              ", which the simulator cannot run";
       return nullptr;
     }
   }
   return chain;
 }
 
+std::unique_ptr<TCompiledChain> TSimPlan::CompileChecked(const std::string& what,
+                                                         const std::string& text) {
+  std::string error;
+  std::unique_ptr<TCompiledChain> chain = Compile(what, text, error);
+  if (!chain)
+    Fail(error);
+  return chain;
+}
+
 void TSimPlan::Build() {
-  // Parameters are the value lines of names the model does not define; the later line wins.
-  std::map<std::string, int> states, defined, externs;
+  if (!SortValueLines())
+    return;
+  BindSlots();
+  BuildValueSteps();
+  if (!Error.empty() || !BuildExterns() || !BuildEquations() || !BuildPermanentInitials())
+    return;
+  MakeProgram(0, FMainCount, FProgram);
+  MakeProgram(FMainCount, FEquations.size(), FOutputProgram);
+  ListOutputs();
+}
+
+// Value lines of state variables give initial values; those of names the model does not define
+// give parameters, the later line's comment winning; the others are not used.
+bool TSimPlan::SortValueLines() {
+  std::unordered_map<std::string, int> states;
   for (size_t i = 0; i < FStateDefs.size(); ++i)
-    if (!states.emplace(FStateDefs[i].Name, static_cast<int>(i)).second)
-      return Fail("The state variable " + FStateDefs[i].Name + " has two equations");
-  for (size_t i = 0; i < FDefined.size(); ++i) {
-    if (FDefined[i].Text.empty())
-      return Fail("The permanent variable " + FDefined[i].Name + " has no equation");
-    if (states.count(FDefined[i].Name) || !defined.emplace(FDefined[i].Name, i).second)
-      return Fail(FDefined[i].Name + " is defined twice");
-  }
-  for (size_t i = 0; i < FExternDefs.size(); ++i)
-    externs.emplace(FExternDefs[i].Name, static_cast<int>(i));
+    states.emplace(FStateDefs[i].Name, static_cast<int>(i));
   std::vector<TSimParameter> parameters;
-  std::map<std::string, std::string> initials;
-  std::map<std::string, size_t> parameterIndex;
-  std::vector<std::string> parameterValues;
+  std::unordered_map<std::string, int> parameterIndex;
   for (size_t i = 0; i < FValueLines.size(); ++i) {
-    const TValueLine& v = FValueLines[i];
-    if (states.count(v.Name)) {
-      initials[v.Name] = v.Value;
+    TValueLine& v = FValueLines[i];
+    if (const auto state = states.find(v.Name); state != states.end()) {
+      v.State = state->second;
       continue;
     }
-    if (defined.count(v.Name) || externs.count(v.Name))
+    if (FDeclared.count(v.Name))
       continue;
     if (const auto found = parameterIndex.find(v.Name); found != parameterIndex.end()) {
-      parameters[found->second] = Parameters[i];
-      parameterValues[found->second] = v.Value;
+      v.Parameter = found->second;
+      parameters[static_cast<size_t>(v.Parameter)] = Parameters[i];
       continue;
     }
-    parameterIndex[v.Name] = parameters.size();
+    const std::string line = v.Name + " = " + v.Value;
+    if (const std::string problem = NameProblem(v.Name, line, *FParser); !problem.empty()) {
+      Fail(problem);
+      return false;
+    }
+    v.Parameter = static_cast<int>(parameters.size());
+    parameterIndex.emplace(v.Name, v.Parameter);
     parameters.push_back(Parameters[i]);
-    parameterValues.push_back(v.Value);
   }
-  Parameters = parameters;
+  Parameters = std::move(parameters);
   for (const TSimGroup& group : Groups)
     for (const std::string& name : group.Parameters)
       if (const auto found = parameterIndex.find(name); found != parameterIndex.end())
-        Parameters[found->second].Group = group.Name;
+        Parameters[static_cast<size_t>(found->second)].Group = group.Name;
+  return true;
+}
 
-  // One slot per name: t, states, defined variables, externals, parameters.
+// One slot per name: t, states, defined variables, externals, parameters. The names are defined
+// in alphabetical order, so that each goes to the end of the parser's sorted list of words.
+void TSimPlan::BindSlots() {
   FStateCount = static_cast<int>(FStateDefs.size());
   FDefinedBase = 1 + FStateCount;
   FExternBase = FDefinedBase + static_cast<int>(FDefined.size());
   FParamBase = FExternBase + static_cast<int>(FExternDefs.size());
   FSlotCount = FParamBase + static_cast<int>(Parameters.size());
-  FSlots = std::make_unique<double[]>(FSlotCount);
+  FSlots = std::make_unique<double[]>(static_cast<size_t>(FSlotCount));
   std::fill(FSlots.get(), FSlots.get() + FSlotCount, NaN);
-  FParser->DefineVariable("t", &FSlots[0]);
-  for (int i = 0; i < FStateCount; ++i)
-    FParser->DefineVariable(FStateDefs[i].Name, &FSlots[1 + i]);
-  for (size_t i = 0; i < FDefined.size(); ++i)
-    FParser->DefineVariable(FDefined[i].Name, &FSlots[FDefinedBase + i]);
-  for (size_t i = 0; i < FExternDefs.size(); ++i)
-    FParser->DefineVariable(FExternDefs[i].Name, &FSlots[FExternBase + i]);
-  for (size_t i = 0; i < Parameters.size(); ++i)
-    FParser->DefineVariable(Parameters[i].Name, &FSlots[FParamBase + i]);
-
-  // Parameter values, in the order of the lines, each able to use the ones before it. One that
-  // is no number (a vector, a text) only matters when an equation uses it.
-  std::map<std::string, std::string> unusable;
-  for (size_t i = 0; i < Parameters.size(); ++i) {
-    const std::string error = Error;
-    std::unique_ptr<TCompiledChain> chain = CompileChecked(Parameters[i].Name, parameterValues[i]);
-    double value = NaN;
-    if (chain) {
-      try {
-        value = Evaluate(chain->First(), chain->Last());
-      } catch (const EParserException&) {
-      }
-    }
-    if (!std::isfinite(value)) {
-      unusable[Parameters[i].Name] =
-          Error.empty() || Error == error
-              ? Parameters[i].Name + " = " + parameterValues[i] + " has no numeric value"
-              : Error;
-    }
-    Error = error;
-    Parameters[i].Value = value;
-    FSlots[FParamBase + i] = value;
+  FSlotNames.reserve(static_cast<size_t>(FSlotCount));
+  FSlotNames.emplace_back("t");
+  for (const TStateDef& s : FStateDefs)
+    FSlotNames.push_back(s.Name);
+  for (const TDefined& d : FDefined)
+    FSlotNames.push_back(d.Name);
+  for (const TExternDef& e : FExternDefs)
+    FSlotNames.push_back(e.Name);
+  for (const TSimParameter& p : Parameters)
+    FSlotNames.push_back(p.Name);
+  std::vector<int> byName(static_cast<size_t>(FSlotCount));
+  for (int i = 0; i < FSlotCount; ++i)
+    byName[static_cast<size_t>(i)] = i;
+  std::sort(byName.begin(), byName.end(), [&](int a, int b) {
+    return FSlotNames[static_cast<size_t>(a)] < FSlotNames[static_cast<size_t>(b)];
+  });
+  FSlotIndex.reserve(static_cast<size_t>(FSlotCount));
+  for (int i : byName) {
+    FParser->DefineVariable(FSlotNames[static_cast<size_t>(i)], &FSlots[static_cast<size_t>(i)]);
+    FSlotIndex.emplace(&FSlots[static_cast<size_t>(i)], i);
   }
+}
 
-  for (size_t i = 0; i < FExternDefs.size(); ++i) {
+// The slot an operand reads, or -1 for another record's result.
+int TSimPlan::SlotOf(const double* address) const {
+  const auto found = FSlotIndex.find(address);
+  return found == FSlotIndex.end() ? -1 : found->second;
+}
+
+bool TSimPlan::BuildExterns() {
+  for (const TExternDef& def : FExternDefs) {
     TExternSeries series;
-    series.SetOptions(FExternDefs[i].Options);
-    const std::unique_ptr<TCompiledChain> chain =
-        CompileChecked(FExternDefs[i].Name, TrimBlanks(FExternDefs[i].Default));
+    series.SetOptions(def.Options);
+    const std::unique_ptr<TCompiledChain> chain = CompileChecked(def.Name, TrimBlanks(def.Default));
     if (!chain)
-      return;
-    series.Default = Evaluate(chain->First(), chain->Last());
+      return false;
+    std::string why;
+    if (!EvaluateGuarded(*chain, series.Default, why)) {
+      Fail("The default value of " + Quoted(def.Line) + " fails: " + why);
+      return false;
+    }
     for (const TSimSeries& data : Data)
-      if (data.Name == FExternDefs[i].Name) {
+      if (data.Name == def.Name) {
         series.Times = data.Times;
         series.Values = data.Values;
       }
     FExterns.push_back(series);
   }
+  return true;
+}
 
-  std::set<std::string> timed;
-  for (const TStateDef& s : FStateDefs)
-    timed.insert(s.Name);
-  for (const TDefined& d : FDefined)
-    timed.insert(d.Name);
-  for (const TExternDef& e : FExternDefs)
-    timed.insert(e.Name);
-
-  // An equation may not use a parameter without value, nor a defined variable before its own
-  // equation has run.
-  const auto checkUses = [&](const TSimEquation& eq, int definedIndex) {
-    for (int r = 0; r < eq.Chain->Count; ++r) {
-      const TExpressionRec& rec = eq.Chain->Records[r];
-      for (int a = 0; a < rec.NArgs; ++a) {
-        const long slot = rec.Args[a] - FSlots.get();
-        if (slot < 0 || slot >= FSlotCount)
-          continue;
-        if (slot >= FParamBase) {
-          const std::string& name = Parameters[slot - FParamBase].Name;
-          if (unusable.count(name)) {
-            Fail("The equation " + eq.Name + " = " + eq.Text + " cannot run: " + unusable[name]);
-            return false;
-          }
-        }
-        const long d = slot - FDefinedBase;
-        if (d >= 0 && d < static_cast<long>(FDefined.size()) && d >= definedIndex &&
-            !FDefined[d].Permanent) {
-          Fail("The equation " + eq.Name + " = " + eq.Text + " uses " + FDefined[d].Name +
-               " before its definition");
-          return false;
-        }
-      }
-    }
-    return true;
-  };
-
-  FDerivs.assign(FStateCount, 0.0);
-  const auto add = [&](const std::string& name, const std::string& text, double* target,
-                       int definedIndex) {
-    TSimEquation eq;
-    eq.Name = name;
-    eq.Text = text;
-    eq.Chain = CompileChecked(name, DropCurrentTime(text, timed));
-    if (!eq.Chain || !checkUses(eq, definedIndex))
+// The auxiliaries in file order, then the permanent variables (which read the auxiliaries of
+// this step), then the state equations; the drawn flows last, outside the main program.
+bool TSimPlan::BuildEquations() {
+  FDerivs.assign(static_cast<size_t>(FStateCount), 0.0);
+  constexpr int notAuxiliary = std::numeric_limits<int>::max();
+  std::vector<int> definedIndex; // per equation: the auxiliary's place among the defined ones
+  for (size_t i = 0; i < FDefined.size(); ++i) {
+    if (FDefined[i].Permanent)
+      continue;
+    if (!AddEquation(FDefined[i].Name, FDefined[i].Text, &FSlots[FDefinedBase + i]))
       return false;
-    eq.First = eq.Chain->First();
-    eq.Last = eq.Chain->Last();
-    eq.Target = target;
-    FEquations.push_back(std::move(eq));
-    return true;
-  };
+    definedIndex.push_back(static_cast<int>(i));
+  }
   FPermanents.reserve(FDefined.size());
   for (size_t i = 0; i < FDefined.size(); ++i) {
-    const TDefined& d = FDefined[i];
+    if (!FDefined[i].Permanent)
+      continue;
     // a permanent's slot keeps the last step's value; its equation's goes to the record
-    if (!add(d.Name, d.Text, d.Permanent ? nullptr : &FSlots[FDefinedBase + i],
-             d.Permanent ? std::numeric_limits<int>::max() : static_cast<int>(i)))
-      return;
-    if (d.Permanent) {
-      TSimEquation& eq = FEquations.back();
-      eq.Target = &eq.Last->Res;
-      FPermanents.push_back({&FSlots[FDefinedBase + i], &eq.Last->Res});
-    }
+    if (!AddEquation(FDefined[i].Name, FDefined[i].Text, nullptr))
+      return false;
+    TSimEquation& eq = FEquations.back();
+    eq.Target = &eq.Last->Res;
+    FPermanents.push_back({&FSlots[FDefinedBase + i], &eq.Last->Res});
+    definedIndex.push_back(notAuxiliary);
   }
   for (int i = 0; i < FStateCount; ++i) {
     const std::string lhs = FStateDefs[i].Name + (Discrete ? "(t+1)" : "'");
-    if (!add(lhs, FStateDefs[i].Text, &FDerivs[i], static_cast<int>(FDefined.size())))
-      return;
+    if (!AddEquation(lhs, FStateDefs[i].Text, &FDerivs[static_cast<size_t>(i)]))
+      return false;
+    definedIndex.push_back(notAuxiliary);
   }
-  for (int i = 0; i < FStateCount; ++i) {
-    const auto found = initials.find(FStateDefs[i].Name);
-    if (found == initials.end())
-      return Fail("The state variable " + FStateDefs[i].Name + " has no initial value");
+  for (size_t e = 0; e < FEquations.size(); ++e)
+    if (!CheckUses(FEquations[e], definedIndex[e]))
+      return false;
+  FMainCount = FEquations.size();
+  AddDrawnEquations();
+  return true;
+}
+
+bool TSimPlan::AddEquation(const std::string& name, const std::string& text, double* target) {
+  TSimEquation eq;
+  eq.Name = name;
+  eq.Text = text;
+  eq.Chain = CompileChecked(name, DropCurrentTime(text, [&](const std::string& word) {
+                              return FDeclared.count(word) > 0;
+                            }));
+  if (!eq.Chain)
+    return false;
+  eq.First = eq.Chain->First();
+  eq.Last = eq.Chain->Last();
+  eq.Target = target;
+  FEquations.push_back(std::move(eq));
+  return true;
+}
+
+// An equation may not use a parameter without value, nor an auxiliary before its own equation has
+// run.
+bool TSimPlan::CheckUses(const TSimEquation& eq, int definedIndex) {
+  if (const std::string why = UnusableRead(*eq.Chain); !why.empty()) {
+    Fail("The equation " + eq.Name + " = " + eq.Text + " cannot run: " + why);
+    return false;
+  }
+  for (int r = 0; r < eq.Chain->Count; ++r) {
+    const TExpressionRec& rec = eq.Chain->Records[r];
+    for (int a = 0; a < rec.NArgs; ++a) {
+      const int d = SlotOf(rec.Args[a]) - FDefinedBase;
+      if (d >= 0 && d < static_cast<int>(FDefined.size()) && d >= definedIndex &&
+          !FDefined[static_cast<size_t>(d)].Permanent) {
+        Fail(OrderProblem(static_cast<size_t>(definedIndex), static_cast<size_t>(d)));
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Why the auxiliary at reader cannot use the one at used: the two read each other in a circle,
+// or the line of the second comes too late.
+std::string TSimPlan::OrderProblem(size_t reader, size_t used) const {
+  std::vector<TDefinition> definitions;
+  size_t e = 0; // the auxiliaries' equations come first, in their order
+  for (const TDefined& d : FDefined) {
+    if (d.Permanent)
+      continue;
+    TDefinition& definition = definitions.emplace_back(TDefinition{d.Name, {}});
+    const TCompiledChain& chain = *FEquations[e++].Chain;
+    for (int r = 0; r < chain.Count; ++r)
+      for (int a = 0; a < chain.Records[r].NArgs; ++a)
+        if (const int slot = SlotOf(chain.Records[r].Args[a]); slot >= 0)
+          definition.Reads.push_back(FSlotNames[static_cast<size_t>(slot)]);
+  }
+  const std::vector<std::string> cycle = OrderDefinitions(definitions).Cycle;
+  if (!cycle.empty()) {
+    std::string names;
+    for (const std::string& name : cycle)
+      names += (names.empty() ? "" : ", ") + name;
+    return "The auxiliary variables " + names +
+           " depend on each other in a cycle: none of them can be computed first";
+  }
+  const TDefined& r = FDefined[reader];
+  return "The equation " + r.Name + " = " + r.Text + " uses " + FDefined[used].Name +
+         " before its definition";
+}
+
+// A drawn flow that cannot be evaluated has no column; the equations are what runs.
+void TSimPlan::AddDrawnEquations() {
+  FDrawnValues.assign(FDrawnFlows.size(), NaN);
+  for (size_t i = 0; i < FDrawnFlows.size(); ++i) {
+    const TSimDrawnFlow& flow = FDrawnFlows[i];
+    std::string error;
     TSimEquation eq;
-    eq.Name = FStateDefs[i].Name;
-    eq.Text = found->second;
-    eq.Chain = CompileChecked(eq.Name, eq.Text);
-    if (!eq.Chain || !checkUses(eq, 0))
-      return;
+    eq.Chain =
+        Compile(flow.Name,
+                DropCurrentTime(flow.Expression,
+                                [&](const std::string& word) { return FDeclared.count(word) > 0; }),
+                error);
+    if (!eq.Chain)
+      continue;
+    if (!UnusableRead(*eq.Chain).empty())
+      continue;
+    eq.Name = flow.Name;
+    eq.Text = flow.Expression;
     eq.First = eq.Chain->First();
     eq.Last = eq.Chain->Last();
-    FInitials.push_back(std::move(eq));
-  }
-  // permanents start from their declared values
-  FPermanentCaptured.assign(FPermanents.size(), 0.0);
-  for (size_t i = 0, k = 0; i < FDefined.size(); ++i) {
-    if (!FDefined[i].Permanent)
-      continue;
-    FPermanentInitial.push_back(0.0);
-    if (!FDefined[i].Initial.empty()) {
-      const std::unique_ptr<TCompiledChain> chain =
-          CompileChecked(FDefined[i].Name, FDefined[i].Initial);
-      if (!chain)
-        return;
-      FPermanentInitial[k] = Evaluate(chain->First(), chain->Last());
-    }
-    ++k;
-  }
-
-  MakeProgram();
-  for (const TStateDef& s : FStateDefs)
-    Variables.push_back({s.Name, svState, s.Text});
-  for (const TDefined& d : FDefined)
-    Variables.push_back({d.Name, d.Permanent ? svPermanent : svAuxiliary, d.Text});
-  for (size_t i = 0, k = 0; i < FDefined.size(); ++i)
-    FOutputs.push_back(FDefined[i].Permanent ? FPermanents[k++].NewValue
-                                             : &FSlots[FDefinedBase + i]);
-  for (size_t i = 0; i < FExternDefs.size(); ++i) {
-    Variables.push_back({FExternDefs[i].Name, svExternal, FExternDefs[i].Default});
-    FOutputs.push_back(&FSlots[FExternBase + i]);
+    eq.Target = &FDrawnValues[i];
+    FEquations.push_back(std::move(eq));
+    FDrawnOutputs.push_back(flow.Name);
   }
 }
 
-// The records of all equations in one array; each equation's last record writes its target.
-void TSimPlan::MakeProgram() {
-  for (size_t e = 0; e < FEquations.size(); ++e) {
+// Permanents start from their declared values.
+bool TSimPlan::BuildPermanentInitials() {
+  FPermanentCaptured.assign(FPermanents.size(), 0.0);
+  for (const TDefined& d : FDefined) {
+    if (!d.Permanent)
+      continue;
+    FPermanentInitial.push_back(0.0);
+    if (d.Initial.empty())
+      continue;
+    const std::unique_ptr<TCompiledChain> chain = CompileChecked(d.Name, d.Initial);
+    if (!chain)
+      return false;
+    std::string why;
+    if (!EvaluateGuarded(*chain, FPermanentInitial.back(), why)) {
+      Fail("The initial value of " + Quoted("defpermanent " + d.Name + " " + d.Initial) +
+           " fails: " + why);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The records of the equations in one array; each equation's last record writes its target.
+void TSimPlan::MakeProgram(size_t first, size_t last, std::vector<TSimOp>& program) {
+  for (size_t e = first; e < last; ++e) {
     const TSimEquation& eq = FEquations[e];
     for (TExpressionRec* rec = eq.First;; ++rec) {
       TSimOp op{CodeOf(*rec), static_cast<int>(e), rec, rec->Args[0], rec->Args[1], &rec->Res};
       if (op.Code == soRead && rec->NArgs == 0)
         op.Code = soCall;
       // a product's value is read only by its parent, which in post-order often comes next
-      if (!FProgram.empty() && FProgram.back().Code == soMultiply &&
-          FProgram.back().Equation == op.Equation && FProgram.back().Inner == nullptr &&
-          (op.A == FProgram.back().Res || op.B == FProgram.back().Res) && op.A != op.B) {
-        const bool productLeft = op.A == FProgram.back().Res;
+      if (!program.empty() && program.back().Code == soMultiply &&
+          program.back().Equation == op.Equation && program.back().Inner == nullptr &&
+          (op.A == program.back().Res || op.B == program.back().Res) && op.A != op.B) {
+        const bool productLeft = op.A == program.back().Res;
         const TSimOpCode fused = FusedCode(op.Code, productLeft);
         if (fused != soCall) {
-          TSimOp& inner = FProgram.back();
+          TSimOp& inner = program.back();
           op.C = productLeft ? op.B : op.A;
           op.Inner = inner.Rec;
           op.A = inner.A;
           op.B = inner.B;
           op.Code = fused;
-          FProgram.pop_back();
+          program.pop_back();
         }
       }
       if (rec == eq.Last)
         op.Res = eq.Target;
-      FProgram.push_back(op);
+      program.push_back(op);
       if (rec == eq.Last)
         break;
     }
   }
 }
 
+void TSimPlan::ListOutputs() {
+  for (const TStateDef& s : FStateDefs)
+    Variables.push_back({s.Name, svState, s.Text});
+  for (size_t i = 0, k = 0; i < FDefined.size(); ++i) {
+    const TDefined& d = FDefined[i];
+    Variables.push_back({d.Name, d.Permanent ? svPermanent : svAuxiliary, d.Text});
+    FOutputs.push_back(d.Permanent ? FPermanents[k++].NewValue : &FSlots[FDefinedBase + i]);
+  }
+  for (size_t e = FMainCount; e < FEquations.size(); ++e) {
+    Variables.push_back({FEquations[e].Name, svAuxiliary, FEquations[e].Text});
+    FOutputs.push_back(FEquations[e].Target);
+  }
+  for (size_t i = 0; i < FExternDefs.size(); ++i) {
+    Variables.push_back({FExternDefs[i].Name, svExternal, FExternDefs[i].Default});
+    FOutputs.push_back(&FSlots[FExternBase + i]);
+  }
+}
+
 // ---- evaluating --------------------------------------------------------------------------
 
-void TSimPlan::InitialValues(std::vector<double>& y) {
-  y.assign(FStateCount, 0.0);
-  for (size_t k = 0; k < FPermanents.size(); ++k)
-    *FPermanents[k].Slot = FPermanentInitial[k];
-  for (int i = 0; i < FStateCount; ++i) {
-    try {
-      y[i] = Evaluate(FInitials[i].First, FInitials[i].Last);
-    } catch (const EParserException& e) {
-      throw ESimStop{ssFailed, "The initial value " + FInitials[i].Name + " = " +
-                                   FInitials[i].Text + " fails: " + WithoutPrefix(e.what())};
-    }
-    if (!std::isfinite(y[i]))
-      throw ESimStop{ssFailed, "The initial value " + FInitials[i].Name + " = " +
-                                   FInitials[i].Text + " is not a finite number"};
-    FSlots[1 + i] = y[i];
+inline void TSimPlan::RunProgram(const std::vector<TSimOp>& program, double t) const {
+  const TSimOp* op = program.data();
+  try {
+    for (const TSimOp* const end = op + program.size(); op != end; ++op)
+      Execute(*op);
+  } catch (const EParserException& e) {
+    RaiseAt(t, static_cast<size_t>(op->Equation), WithoutPrefix(e.what()), Overflowed(*op));
   }
 }
 
@@ -812,13 +832,7 @@ void TSimPlan::Derivs(double t, const double* y, double* dy) {
   }
   for (size_t i = 0; i < FExterns.size(); ++i)
     FSlots[FExternBase + i] = FExterns[i].ValueAt(t);
-  const TSimOp* op = FProgram.data();
-  try {
-    for (const TSimOp* const end = op + FProgram.size(); op != end; ++op)
-      Execute(*op);
-  } catch (const EParserException& e) {
-    RaiseAt(t, static_cast<size_t>(op->Equation), WithoutPrefix(e.what()));
-  }
+  RunProgram(FProgram, t);
   for (int k = 0; k < FStateCount; ++k) {
     dy[k] = FDerivs[k];
     check += dy[k] * 0.0;
@@ -827,21 +841,28 @@ void TSimPlan::Derivs(double t, const double* y, double* dy) {
     Diagnose(t, y);
 }
 
-void TSimPlan::RaiseAt(double t, size_t equation, const std::string& why) const {
+void TSimPlan::EvaluateOutputs(double t) {
+  RunProgram(FOutputProgram, t);
+}
+
+void TSimPlan::RaiseAt(double t, size_t equation, const std::string& why, bool unbounded) const {
   const TSimEquation& eq = FEquations[equation];
-  throw ESimStop{ssFailed, "At t = " + SimNumber(t) + " the equation " + eq.Name + " = " + eq.Text +
-                               " fails: " + why};
+  throw ESimStop{ssFailed,
+                 "At t = " + SimNumber(t) + " the equation " + eq.Name + " = " + eq.Text +
+                     " fails: " + why,
+                 unbounded ? sfUnbounded : sfOther};
 }
 
 void TSimPlan::Diagnose(double t, const double* y) const {
   for (int k = 0; k < FStateCount; ++k)
     if (!std::isfinite(y[k]))
-      throw ESimStop{ssFailed, "At t = " + SimNumber(t) + " the state variable " +
-                                   FStateDefs[k].Name + " is " + SimNumber(y[k]) +
-                                   ": the solution grows without bound"};
-  for (size_t i = 0; i < FEquations.size(); ++i)
+      throw ESimStop{ssFailed,
+                     "At t = " + SimNumber(t) + " the state variable " + FStateDefs[k].Name +
+                         " is " + SimNumber(y[k]) + ": the solution grows without bound",
+                     sfUnbounded};
+  for (size_t i = 0; i < FMainCount; ++i)
     if (!std::isfinite(*FEquations[i].Target))
-      RaiseAt(t, i, "the result is " + SimNumber(*FEquations[i].Target));
+      RaiseAt(t, i, "the result is " + SimNumber(*FEquations[i].Target), false);
 }
 
 void TSimPlan::CapturePermanents() {
@@ -856,10 +877,5 @@ bool TSimPlan::MovePermanents() {
 }
 
 double TSimPlan::OutputValue(int i, const double* y) const {
-  return i < FStateCount ? y[i] : *FOutputs[i - FStateCount];
-}
-
-void TSimPlan::SetParameterValue(int index, double value) {
-  Parameters[index].Value = value;
-  FSlots[FParamBase + index] = value;
+  return i < FStateCount ? y[i] : *FOutputs[static_cast<size_t>(i - FStateCount)];
 }

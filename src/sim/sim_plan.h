@@ -4,8 +4,10 @@
 #include "sim/extern_series.h"
 #include "sim/simulation.h"
 
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct TCompiledChain;
@@ -29,7 +31,7 @@ enum TSimOpCode : unsigned char {
   soCall,
   soRead,
   soNegate,
-  soAdd,
+  soAdd, // from here on the arithmetic of the operands A and B (and C)
   soSubtract,
   soMultiply,
   soDivide,
@@ -59,7 +61,7 @@ public:
   std::string Error;
   bool Discrete = false;
   TSimSettings Settings;
-  std::vector<TSimVariable> Variables; // output order: states, defined variables, externals
+  std::vector<TSimVariable> Variables; // output order: states, defined, drawn flows, externals
   std::vector<TSimParameter> Parameters;
   std::vector<TSimGroup> Groups;
   std::vector<TSimPlot> Plots;
@@ -68,31 +70,71 @@ public:
   std::vector<TSimSeries> Data; // every observed column
 
   int StateCount() const { return FStateCount; }
-  // Sets the states to their initial values (evaluated now, so that they follow parameters).
+  // Runs the parameter and initial-value lines in command order, as a fresh run of the commands
+  // does, and sets the states to their initial values. Throws ESimStop naming the failing line.
   void InitialValues(std::vector<double>& y);
   // Evaluates every equation at (t, y): defined variables into their slots, derivatives or next
   // values into dy. Throws ESimStop naming the time and the equation that failed.
   void Derivs(double t, const double* y, double* dy);
+  // The drawn flows that only the output shows, after a Derivs at t.
+  void EvaluateOutputs(double t);
   // Keeps the values the permanent variables' equations gave in the last Derivs.
   void CapturePermanents();
   // Permanent variables take the captured values; false when there are none.
   bool MovePermanents();
-  // The value of output column i after a Derivs at that point.
+  // The value of output column i after a Derivs and EvaluateOutputs at that point.
   double OutputValue(int i, const double* y) const;
+  // A parameter set by hand keeps its value; the values derived from it follow.
   void SetParameterValue(int index, double value);
+  void FollowParameterLines();
   bool HasPermanents() const { return !FPermanents.empty(); }
 
 private:
+  // reading the texts
   void Read(const TSimTexts& texts);
   void ReadModelLine(const std::string& line);
+  void ReadExtern(const std::string& statement, const std::vector<std::string>& words);
+  void ReadPermanent(const std::string& statement, const std::vector<std::string>& words);
+  void ReadState(const std::string& statement, const std::string& name, const std::string& rhs,
+                 bool discrete);
   void ReadCommandLine(const std::string& line);
+  void ReadSolver(const std::string& statement, const std::vector<std::string>& words);
+  void ReadValueLine(const std::string& line, size_t eq);
   void ReadData(const TSimTexts& texts);
-  void Build();
+  void AddDrawnFlows(const std::vector<TSimDrawnFlow>& flows);
+  bool Declare(const std::string& name, const std::string& statement);
   void Fail(const std::string& message);
+
+  // building the plan
+  void Build();
+  bool SortValueLines();
+  void BindSlots();
+  std::unique_ptr<TCompiledChain> Compile(const std::string& what, const std::string& text,
+                                          std::string& error);
   std::unique_ptr<TCompiledChain> CompileChecked(const std::string& what, const std::string& text);
-  [[noreturn]] void RaiseAt(double t, size_t equation, const std::string& why) const;
+  int SlotOf(const double* address) const;
+  bool BuildExterns();
+  bool BuildEquations();
+  bool AddEquation(const std::string& name, const std::string& text, double* target);
+  bool CheckUses(const TSimEquation& eq, int definedIndex);
+  std::string OrderProblem(size_t reader, size_t used) const;
+  void AddDrawnEquations();
+  bool BuildPermanentInitials();
+  void MakeProgram(size_t first, size_t last, std::vector<TSimOp>& program);
+  void ListOutputs();
+
+  // the parameter and initial-value lines
+  void BuildValueSteps();
+  void FindUnusableParameters();
+  std::string UnsetRead(const TCompiledChain& chain, const std::vector<char>& assigned) const;
+  std::string UnusableRead(const TCompiledChain& chain) const;
+  void RunValueSteps(bool report);
+  void TakeParameterValues();
+
+  void RunProgram(const std::vector<TSimOp>& program, double t) const;
+  [[noreturn]] void RaiseAt(double t, size_t equation, const std::string& why,
+                            bool unbounded) const;
   void Diagnose(double t, const double* y) const;
-  void MakeProgram();
 
   struct TStateDef {
     std::string Name, Text;
@@ -103,25 +145,51 @@ private:
     std::string Initial;
   };
   struct TExternDef {
-    std::string Name, Default, Options;
+    std::string Name, Default, Options, Line;
   };
   struct TValueLine {
     std::string Name, Value;
+    int State = -1;     // the state variable whose initial value the line gives
+    int Parameter = -1; // else the parameter it gives
+  };
+  struct TPendingPermanent {
+    std::string Initial, Line;
   };
   std::vector<TStateDef> FStateDefs;
   std::vector<TDefined> FDefined;
   std::vector<TExternDef> FExternDefs;
   std::vector<TValueLine> FValueLines;
-  std::vector<std::string> FDataFiles;
+  std::vector<TSimDrawnFlow> FDrawnFlows;
+  std::unordered_map<std::string, std::string> FDeclared; // name: the statement defining it
+  std::map<std::string, TPendingPermanent> FPendingPermanents;
+  std::string FDataFile; // as "loaddata 'file'" names it
 
   std::unique_ptr<TSimParser> FParser;
   std::unique_ptr<double[]> FSlots; // t, states, defined, externals, parameters
+  std::vector<std::string> FSlotNames;
+  std::unordered_map<const double*, int> FSlotIndex;
   int FStateCount = 0;
   int FDefinedBase = 0, FExternBase = 0, FParamBase = 0, FSlotCount = 0;
-  std::vector<TSimEquation> FEquations; // defined variables, then the states
-  std::vector<TSimOp> FProgram;         // every record of FEquations in order
+  std::vector<TSimEquation> FEquations; // defined variables, permanents, states, drawn flows
+  size_t FMainCount = 0;                // the equations every Derivs evaluates
+  std::vector<TSimOp> FProgram;         // every record of the main equations in order
+  std::vector<TSimOp> FOutputProgram;   // the drawn flows'
   std::vector<double> FDerivs;
-  std::vector<TSimEquation> FInitials; // per state
+  std::vector<double> FDrawnValues;
+
+  // The value lines of the commands, compiled, in their order.
+  struct TValueStep {
+    std::string Line; // "name = value"
+    int Slot = 0;
+    int Parameter = -1;                    // -1: an initial value
+    std::unique_ptr<TCompiledChain> Chain; // null when the line has no value here
+    std::string Problem;                   // why it has none
+  };
+  std::vector<TValueStep> FValueSteps;
+  std::vector<int> FInitialStep;      // per state: the last line giving its initial value
+  std::vector<char> FParameterSet;    // per parameter: set by hand
+  std::vector<std::string> FUnusable; // per parameter: why it has no value, or empty
+
   struct TPermanent {
     double* Slot;
     const double* NewValue;
@@ -129,5 +197,6 @@ private:
   std::vector<TPermanent> FPermanents;
   std::vector<double> FPermanentInitial, FPermanentCaptured;
   std::vector<TExternSeries> FExterns;
-  std::vector<const double*> FOutputs; // per output column except the states
+  std::vector<std::string> FDrawnOutputs; // names of the drawn flows that have a column
+  std::vector<const double*> FOutputs;    // per output column except the states
 };

@@ -2,12 +2,16 @@
 
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
+#include "scheme/components.h"
+#include "scheme/model.h"
 #include "sim/ode_solvers.h"
 #include "sim/sim_plan.h"
 #include "sim/sim_stop.h"
+#include "sim/table_budget.h"
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <new>
 #include <ostream>
 
@@ -45,10 +49,11 @@ TOdeMethod MethodOf(const std::string& solver) {
 // the output rows.
 class TRunSystem : public TOdeSystem {
 public:
+  // Every step is a row when everyStep holds, but never more rows than maxRows.
   TRunSystem(TSimPlan& plan, const TSimOptions& options, TSimResult& result, double t0, double t1,
-             bool everyStep)
+             bool everyStep, std::int64_t maxRows)
       : FPlan(plan), FOptions(options), FResult(result), FT0(t0), FT1(t1), FEveryStep(everyStep),
-        FScratch(plan.StateCount()) {
+        FMaxRows(maxRows), FScratch(plan.StateCount()) {
     FResult.Columns.assign(FResult.Names.size(), {});
   }
 
@@ -82,8 +87,8 @@ public:
     }
     FSkipped = 0;
     FPending.clear();
-    Record(t, y);
-    if (FEveryStep && static_cast<std::int64_t>(FResult.Times.size()) >= MaxSimRows)
+    Record(t, t, y);
+    if (FEveryStep && static_cast<std::int64_t>(FResult.Times.size()) >= FMaxRows)
       Halve();
   }
 
@@ -97,33 +102,30 @@ public:
   // The last state when thinning left it out.
   void Finish() {
     if (!FPending.empty())
-      Record(FPendingT, FPending.data());
+      Record(FPendingT, FPendingT, FPending.data());
     if (FOptions.Progress)
       FOptions.Progress(1.0);
   }
 
-  // Difference equations: the next values from the current ones, one time unit a step.
+  // Difference equations: the next values from the current ones, one time unit a step. An output
+  // time shows the last step at or before it, as the step's own row.
   void RunDiscrete(std::vector<double> y, const std::vector<double>& outTimes) {
     std::vector<double> next(y.size());
-    double t = FT0;
-    Output(t, y.data());
-    size_t out = 0;
     const std::int64_t steps = static_cast<std::int64_t>(std::floor(FT1 - FT0 + 1e-9));
-    for (std::int64_t k = 1; k <= steps; ++k) {
+    size_t out = 0;
+    for (std::int64_t k = 0;; ++k) {
+      const double t = FT0 + static_cast<double>(k);
+      if (outTimes.empty() || k == 0)
+        Output(t, y.data());
+      const double until = k == steps ? std::numeric_limits<double>::infinity() : t + 1 - 1e-9;
+      for (; out < outTimes.size() && outTimes[out] < until; ++out)
+        Record(outTimes[out], t, y.data());
+      if (k == steps)
+        return;
       BeforeStep(t, y.data());
       FPlan.Derivs(t, y.data(), next.data());
       y.swap(next);
-      t = FT0 + static_cast<double>(k);
-      StepDone(t, y.data());
-      // an output time shows the last step at or before it
-      if (outTimes.empty()) {
-        Output(t, y.data());
-      } else {
-        for (; out < outTimes.size() && outTimes[out] < t + 1 - 1e-9 &&
-               (outTimes[out] >= t - 1e-9 || k == steps);
-             ++out)
-          Output(outTimes[out], y.data());
-      }
+      StepDone(FT0 + static_cast<double>(k + 1), y.data());
     }
   }
 
@@ -132,8 +134,10 @@ private:
     throw ESimStop{ssCancelled, "The run was cancelled at t = " + SimNumber(t)};
   }
 
-  void Record(double t, const double* y) {
-    FPlan.Derivs(t, y, FScratch.data());
+  // A row at time t of the state y at the time its values are computed for.
+  void Record(double t, double at, const double* y) {
+    FPlan.Derivs(at, y, FScratch.data());
+    FPlan.EvaluateOutputs(at);
     FResult.Times.push_back(t);
     for (size_t i = 0; i < FResult.Columns.size(); ++i)
       FResult.Columns[i].push_back(FPlan.OutputValue(static_cast<int>(i), y));
@@ -158,12 +162,36 @@ private:
   TSimResult& FResult;
   double FT0, FT1;
   bool FEveryStep;
+  std::int64_t FMaxRows;
   std::vector<double> FScratch;
   double FNextReport = -std::numeric_limits<double>::infinity();
   std::int64_t FStride = 1, FSkipped = 0;
   double FPendingT = 0;
   std::vector<double> FPending;
 };
+
+// The observed series that the "out" lists ask for with observed('N'), each once.
+std::vector<TSimSeries> ObservedOfPlots(const TSimPlan& plan) {
+  std::vector<TSimSeries> observed;
+  for (const TSimPlot& plot : plan.Plots)
+    for (const std::string& item : plot.Items) {
+      const std::string name = ObservedName(item);
+      const auto known = [&](const TSimSeries& s) { return s.Name == name; };
+      if (name.empty() || std::any_of(observed.begin(), observed.end(), known))
+        continue;
+      if (const auto found = std::find_if(plan.Data.begin(), plan.Data.end(), known);
+          found != plan.Data.end())
+        observed.push_back(*found);
+    }
+  return observed;
+}
+
+std::string TableTooLarge(std::int64_t rows, std::int64_t columns, std::int64_t budgetBytes) {
+  return "The table of results would hold " + std::to_string(rows) + " rows of " +
+         std::to_string(columns) + " columns, more than the " +
+         SimNumber(static_cast<double>(budgetBytes) / (1 << 20)) +
+         " MB of memory a run may fill: ask for fewer output steps (simtime)";
+}
 
 // A name holding the separator (an element "x(1,2)") is quoted.
 std::string CsvField(const std::string& name) {
@@ -222,8 +250,12 @@ std::unique_ptr<TSimModel> TSimModel::FromFile(const std::string& fileName) {
   std::string problem;
   TModelFileHooks hooks;
   hooks.ShowMessage = [&](const std::string& message) { problem = message; };
+  std::error_code ec;
   try {
-    LoadInifile(doc, fileName, hooks);
+    if (std::filesystem::is_directory(fileName, ec))
+      problem = "\"" + fileName + "\" is a folder, not a model file";
+    else
+      LoadInifile(doc, fileName, hooks);
   } catch (const std::exception& e) {
     problem = e.what();
   }
@@ -234,8 +266,19 @@ std::unique_ptr<TSimModel> TSimModel::FromFile(const std::string& fileName) {
 }
 
 std::unique_ptr<TSimModel> TSimModel::FromDocument(const TModelDocument& doc) {
-  return std::make_unique<TSimModel>(
-      TSimTexts{doc.ModelLines, doc.CommandLines, &doc.TotalDataGrid, doc.ThePath});
+  // The table stands for the data file only once it was read from it (and may hold edits).
+  TSimTexts texts{doc.ModelLines,
+                  doc.CommandLines,
+                  &doc.TotalDataGrid,
+                  doc.ThePath,
+                  doc.HasAnyData() ? doc.ExternDatafile : std::string(),
+                  {}};
+  for (TComptype kind : {ctFlow, ctTrain})
+    for (const TTovalComponent* c : doc.Model().CompsOfType(kind)) {
+      const std::string& e = c->Expression();
+      texts.DrawnFlows.push_back({c->Symbol(), e.substr(0, e.find(';'))});
+    }
+  return std::make_unique<TSimModel>(texts);
 }
 
 bool TSimModel::CanRun() const {
@@ -283,8 +326,21 @@ bool TSimModel::SetParameter(const std::string& name, double value) {
 bool TSimModel::SetParameter(int index, double value) {
   if (!CanRun() || index < 0 || index >= static_cast<int>(FPlan->Parameters.size()))
     return false;
-  FPlan->SetParameterValue(index, value);
+  try {
+    FPlan->SetParameterValue(index, value);
+  } catch (const std::exception&) {
+    // the values that follow it stay as they were; the next run reports what fails
+  }
   return true;
+}
+
+void TSimModel::ResetParameters() {
+  if (!CanRun())
+    return;
+  try {
+    FPlan->FollowParameterLines();
+  } catch (const std::exception&) {
+  }
 }
 
 std::string TSimModel::SolverFor(const std::string& name, bool discrete) {
@@ -307,16 +363,7 @@ TSimResult TSimModel::Run(const TSimOptions& options) {
   TSimResult result;
   result.Plots = plan.Plots;
   result.Axes = plan.Axes;
-  for (const TSimPlot& plot : plan.Plots)
-    for (const std::string& item : plot.Items) {
-      const std::string name = ObservedName(item);
-      const auto known = [&](const TSimSeries& s) { return s.Name == name; };
-      if (name.empty() || std::any_of(result.Observed.begin(), result.Observed.end(), known))
-        continue;
-      if (const auto found = std::find_if(plan.Data.begin(), plan.Data.end(), known);
-          found != plan.Data.end())
-        result.Observed.push_back(*found);
-    }
+  result.Observed = ObservedOfPlots(plan);
   if (!CanRun()) {
     result.Message = plan.Error;
     return result;
@@ -356,6 +403,13 @@ TSimResult TSimModel::Run(const TSimOptions& options) {
     return result;
   }
   const int nout = plan.Settings.OutputSteps;
+  const std::int64_t columns = static_cast<std::int64_t>(result.Names.size()) + 1;
+  const std::int64_t budget = TableBudgetBytes(options.MaxTableBytes);
+  const std::int64_t fitRows = TableRowsWithin(budget, columns);
+  if (nout >= fitRows || fitRows < 2) {
+    result.Message = TableTooLarge(nout > 0 ? nout + 1 : 2, columns, budget);
+    return result;
+  }
   for (int k = 1; k <= nout; ++k)
     span.OutTimes.push_back(k == nout ? span.T1 : span.T0 + (span.T1 - span.T0) * k / nout);
 
@@ -379,7 +433,8 @@ TSimResult TSimModel::Run(const TSimOptions& options) {
     return result;
   }
 
-  TRunSystem runner(plan, options, result, span.T0, span.T1, nout == 0);
+  TRunSystem runner(plan, options, result, span.T0, span.T1, nout == 0,
+                    std::min(MaxSimRows, fitRows));
   try {
     std::vector<double> y;
     plan.InitialValues(y);
@@ -394,14 +449,14 @@ TSimResult TSimModel::Run(const TSimOptions& options) {
     result.Status = stop.Status;
     result.Message = stop.Message;
     const bool explicitFixed = fixed && method != omBackEuler;
-    const bool unbounded = stop.Message.find("overflow") != std::string::npos ||
-                           stop.Message.find("without bound") != std::string::npos;
-    if (stop.Status == ssFailed && explicitFixed && unbounded)
+    if (stop.Status == ssFailed && explicitFixed && stop.Fault == sfUnbounded)
       result.Message += ". With " + solver + " and a step of " + SimNumber(span.StepSize) +
                         " the solution grows without bound, as it does for a stiff model: try a "
                         "smaller step or the stiff solver ode23s";
   } catch (const std::bad_alloc&) {
     result.Message = "The run needs more memory than there is";
+  } catch (const std::exception& e) {
+    result.Message = std::string("The run failed: ") + e.what();
   }
   // a row cut short by the failure is left out
   for (std::vector<double>& column : result.Columns)

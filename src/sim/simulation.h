@@ -96,6 +96,8 @@ struct TSimOptions {
   // Returning false cancels as well.
   std::function<bool(double fraction)> Progress;
   std::int64_t MaxSteps = MaxSimSteps;
+  // The most memory the table of results may take; 0: half of the computer's memory.
+  std::int64_t MaxTableBytes = 0;
 };
 
 struct TSimResult {
@@ -106,7 +108,8 @@ struct TSimResult {
   std::string Solver;     // the solver that ran
   std::string SolverNote; // says which solver stood in for the one asked for; empty otherwise
 
-  std::vector<std::string> Names; // state variables, then the defined variables, then externals
+  // state variables, the defined variables, the drawing's flows written inline, the externals
+  std::vector<std::string> Names;
   std::vector<TSimVarKind> Kinds;
   std::vector<double> Times;
   std::vector<std::vector<double>> Columns; // Columns[i][k]: Names[i] at Times[k]
@@ -131,13 +134,23 @@ void WriteResultTable(const TSimResult& result, std::ostream& out);
 // The name inside an "out" item "observed('N')", or empty for any other item.
 std::string ObservedName(const std::string& item);
 
+// A flow of the drawing with the expression it stands for.
+struct TSimDrawnFlow {
+  std::string Name;
+  std::string Expression;
+};
+
 // The texts a model is read from: the model file's equations and command lines, the observed
-// data table (row 0: "t" and the names), and the model folder for "loaddata 'file'".
+// data table (row 0: "t" and the names), the model folder for "loaddata 'file'" and the data file
+// the table was read from (empty when it is the model file's own). The drawing's flows that the
+// equations hold inline ("X' = r*X") get a column of their own in the results.
 struct TSimTexts {
   std::vector<std::string> ModelLines;
   std::vector<std::string> CommandLines;
   const TTextGrid* Data = nullptr;
   std::string Folder;
+  std::string DataFile = {};
+  std::vector<TSimDrawnFlow> DrawnFlows = {};
 };
 
 class TSimPlan;
@@ -159,7 +172,7 @@ public:
 
   bool IsDiscrete() const;
   const TSimSettings& Settings() const;
-  // State variables, defined variables and externals, in the order of a result's names.
+  // State variables, defined variables, inline flows and externals, in a result's order.
   const std::vector<TSimVariable>& Variables() const;
   const std::vector<TSimParameter>& Parameters() const;
   const std::vector<TSimGroup>& Groups() const;
@@ -168,9 +181,13 @@ public:
   const std::vector<std::string>& SkippedCommands() const; // command lines not understood
 
   int IndexOfParameter(const std::string& name) const; // -1 when there is none
-  // Changes a parameter for the next runs; false for an unknown name or index.
+  // Changes a parameter for the next runs; false for an unknown name or index. The parameters
+  // and initial values whose lines use it follow, as a fresh run of the command lines would
+  // give them, unless they were set themselves.
   bool SetParameter(const std::string& name, double value);
   bool SetParameter(int index, double value);
+  // Every parameter takes the value of its lines again.
+  void ResetParameters();
 
   // The solver a name runs with ("ode113" runs as "ode45"), empty for an unknown name.
   static std::string SolverFor(const std::string& name, bool discrete);

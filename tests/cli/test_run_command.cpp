@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -28,9 +29,11 @@ TEST(RunCommand, EveryScalarExampleRuns) {
     const char* Header;
     size_t Rows;
   };
-  for (const TCase c : {TCase{"logistic.ini", "t,N", 101}, TCase{"observed.ini", "t,C", 101},
-                        TCase{"predator_prey.ini", "t,Prey,Pred,predation", 501},
-                        TCase{"boxcar.ini", "t,J,A,mature", 41}}) {
+  // every flow of the drawing has its column, also those the equations hold inline
+  for (const TCase c :
+       {TCase{"logistic.ini", "t,N,growth", 101}, TCase{"observed.ini", "t,C,decay", 101},
+        TCase{"predator_prey.ini", "t,Prey,Pred,predation,birth,death", 501},
+        TCase{"boxcar.ini", "t,J,A,mature,recruit,die,stayJ,stayA", 41}}) {
     const TRun r = RunCommand({"run", Example(c.File)});
     EXPECT_EQ(r.Code, cli::exOK) << c.File << ": " << r.Err;
     EXPECT_EQ(r.Err, "") << c.File;
@@ -55,10 +58,12 @@ TEST(RunCommand, TheTableHoldsFullPrecisionNumbers) {
   // simtime 0 30 100: t = 0.3 k, and N follows the closed form within the file's tolerance
   for (size_t k = 1; k < lines.size(); ++k) {
     const std::vector<double> row = Numbers(lines[k]);
-    ASSERT_EQ(row.size(), 2u);
+    ASSERT_EQ(row.size(), 3u);
     const double t = row[0];
     EXPECT_EQ(t, k == 101 ? 30.0 : 30.0 * static_cast<double>(k - 1) / 100);
     EXPECT_NEAR(row[1], 100 / (1 + 9 * std::exp(-0.5 * t)), 1e-3);
+    // the inflow growth = r*N*(1-N/K), written inline into N' = ...
+    EXPECT_DOUBLE_EQ(row[2], 0.5 * row[1] * (1 - row[1] / 100));
   }
   // shortest form: no padding digits
   EXPECT_EQ(lines[1].substr(0, 2), "0,");
@@ -111,12 +116,39 @@ TEST(RunCommand, FailuresAndUsage) {
         TCase{{"run", Example("logistic.ini"), "--tend"}, cli::exUsage, "missing value"},
         TCase{{"run", Example("logistic.ini"), "--tend", "soon"}, cli::exUsage, "number"},
         TCase{{"run", Example("logistic.ini"), "extra"}, cli::exUsage, "too many"},
+        TCase{{"run", Example("logistic.ini"), "--tend", "nan"}, cli::exUsage, "finite number"},
+        TCase{{"run", Example("logistic.ini"), "--tend", "inf"}, cli::exUsage, "finite number"},
         TCase{{"run", Example("nothing.ini")}, cli::exFailed, "does not exist"},
+        TCase{{"run", std::string(SKIZZA_EXAMPLES)}, cli::exFailed, "is a folder"},
         TCase{{"run", Example("logistic.ini"), "--tend", "-1"}, cli::exFailed, "end time"}}) {
     const TRun r = RunCommand(c.Args);
     EXPECT_EQ(r.Code, c.Code) << c.Message;
     EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
   }
+}
+
+// "loaddata 'file'" reads the data file beside the model; a data file that is not there fails
+// the run with its name.
+TEST(RunCommand, TheDataFileOfLoaddataIsReadOrReported) {
+  TTempFolder folder;
+  const auto model = [&](const std::string& dataFile) {
+    const std::string name = (folder.Path / "drive.ini").string();
+    std::ofstream(name) << "%model\ndefextern E 7 -n;\nX' = E;\n%commands\nX = 0;\n"
+                           "simtime 0 10 2\nsolver euler 0.5\nloaddata '"
+                        << dataFile << "'\n";
+    return name;
+  };
+  std::ofstream(folder.Path / "drive.txt") << "t\tE\n0\t0\n10\t10\n";
+  const TRun read = RunCommand({"run", model("drive.txt")});
+  ASSERT_EQ(read.Code, cli::exOK) << read.Err;
+  EXPECT_EQ(Lines(read.Out),
+            (std::vector<std::string>{"t,X,E", "0,0,0", "5,11.25,5", "10,47.5,10"}));
+
+  const TRun missing = RunCommand({"run", model("gone.txt")});
+  EXPECT_EQ(missing.Code, cli::exFailed);
+  EXPECT_EQ(missing.Out, "");
+  EXPECT_NE(missing.Err.find("gone.txt"), std::string::npos) << missing.Err;
+  EXPECT_NE(missing.Err.find("does not exist"), std::string::npos) << missing.Err;
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "gui/results_window.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
+#include "scheme/components.h"
+#include "scheme/model.h"
 #include "sim/simulation.h"
 
 #include <QChart>
@@ -26,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QValueAxis>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -372,6 +375,31 @@ private slots:
       for (const QString& text : c.Shown)
         QVERIFY2(w->StatusLine->text().contains(text), qPrintable(w->StatusLine->text()));
     }
+  }
+
+  // A parameter made of another follows that one's slider, as a fresh run of the command lines
+  // would give it, while its own slider is left alone.
+  void derivedParameterFollowsTheSliderOfItsPart() {
+    LoadInifile(form->Document(), SKIZZA_EXAMPLES "/logistic.ini");
+    TTovalComponent* K = form->TovalModel().FindComponent("K");
+    QVERIFY(K);
+    K->SetExpression("200*r");
+    form->Simulate1Click();
+    TResultsWindow* w = form->ResultsWindow();
+    QVERIFY(w);
+    QVERIFY(WaitForRun(w));
+    QVERIFY2(w->Result().OK, w->Result().Message.c_str());
+    TParameterSliders& sliders = w->Sliders();
+    QCOMPARE(sliders.Value(sliders.IndexOf("K")), 100.0);
+    QVERIFY(std::abs(w->Result().Columns[0].back() - 100) < 1);
+
+    sliders.SetValue(sliders.IndexOf("r"), 0.25);
+    QVERIFY(WaitForRun(w));
+    // K = 50: N(30) = 50/(1 + 4 exp(-7.5))
+    const TSimResult& r = w->Result();
+    QVERIFY2(r.OK, r.Message.c_str());
+    QVERIFY2(std::abs(r.Columns[0].back() - 50 / (1 + 4 * std::exp(-7.5))) < 1e-3,
+             std::to_string(r.Columns[0].back()).c_str());
   }
 
   void failedRunShowsItsMessageAndWhatWasComputed() {

@@ -1,6 +1,8 @@
 #include "modelfile/compile.h"
 
+#include "modelfile/definition_order.h"
 #include "modelfile/document.h"
+#include "modelfile/drawing_fixture.h"
 #include "modelfile/model_file.h"
 #include "scheme/checks.h"
 #include "scheme/components.h"
@@ -27,17 +29,11 @@ public:
   void SetUp() override { BindDocument(doc); }
 
   TTovalComponent* Named(TComptype kind, const std::string& symbol, const std::string& expression) {
-    TTovalComponent* c = model.AddComponent(100, 100, kind);
-    c->SetSymbol(symbol);
-    c->SetExpression(expression);
-    return c;
+    return AddNamed(model, kind, symbol, expression);
   }
 
   TTovalComponent* Link(TComptype kind, TTovalComponent* from, TTovalComponent* to) {
-    TTovalComponent* c = model.AddComponent(100, 100, kind);
-    model.Connect(c, from ? from : model.AddComponent(0, 0, ctCloud), true);
-    model.Connect(c, to ? to : model.AddComponent(0, 0, ctCloud), false);
-    return c;
+    return AddLink(model, kind, from, to);
   }
 };
 
@@ -154,6 +150,45 @@ TEST_F(Compile, FlowReadByAConnectorIsDefined) {
   CompileModel(doc);
   EXPECT_TRUE(HasLine(doc.ModelLines, "F = k*X;"));
   EXPECT_TRUE(HasLine(doc.ModelLines, "X' = -F;"));
+}
+
+// Each definition is written after the auxiliaries and flows it reads, whatever order they are
+// drawn in; a permanent variable's equation reads those of its own step, so it follows them too.
+TEST_F(Compile, DefinitionsComeAfterWhatTheyRead) {
+  DrawOutOfOrder(model);
+  EXPECT_EQ(CompileModel(doc), "");
+  EXPECT_EQ(doc.ModelLines,
+            (TLines{"defpermanent top 0;", "half = X/2;", "total = half*2;", "F = k*X;",
+                    "lossrate = F/X;", "top = max(top, lossrate);", "X' = -F;"}));
+  // names in strings, fields and exponents are not read
+  EXPECT_EQ(NamesRead("a.b + 'c d' + 2e5*x' + \"e\" + f(g)"),
+            (std::vector<std::string>{"a", "x", "f", "g"}));
+}
+
+TEST_F(Compile, DefinitionsReadingEachOtherAreNamed) {
+  TTovalComponent* a = Named(ctAuxilvar, "a", "b+1");
+  TTovalComponent* b = Named(ctAuxilvar, "b", "a*2");
+  Named(ctAuxilvar, "c", "a");
+  Link(ctConnector, a, b);
+  Link(ctConnector, b, a);
+  const std::string problems = CompileModel(doc);
+  EXPECT_NE(problems.find("a, b depend on each other in a cycle"), std::string::npos) << problems;
+  EXPECT_EQ(doc.ModelLines, (TLines{"a = b+1;", "b = a*2;", "c = a;"}));
+}
+
+// The command lines run in their order: a value comes after the values it is made of, otherwise
+// in the order of the symbols.
+TEST_F(Compile, ValuesComeAfterTheValuesTheyUse) {
+  Named(ctParameter, "a", "2*b");
+  Named(ctParameter, "b", "3");
+  Named(ctParameter, "c", "1");
+  Named(ctStatevar, "Prey", "Pred*40/9");
+  Named(ctStatevar, "Pred", "9");
+  Named(ctStatevar, "Z", "a");
+  EXPECT_EQ(CompileModel(doc), "");
+  EXPECT_EQ(doc.CommandLines, (TLines{"%%Parameters:", "b = 3;", "a = 2*b;", "c = 1;", "",
+                                      "%%Initial values:", "Pred = 9;", "Prey = Pred*40/9;",
+                                      "Z = a;", "", "%%Commands:"}));
 }
 
 TEST_F(Compile, DefexternInAFreeBlockIsReplacedInPlace) {

@@ -172,4 +172,15 @@ TEST(Accuracy, OutputStepsOfADifferenceModelShowTheStepAtOrBefore) {
   EXPECT_EQ(*r.Column("X"), (std::vector<double>{0, 2, 5, 7, 10}));
 }
 
+// Output times between the steps of a difference model show the last step taken, its auxiliaries
+// included.
+TEST(Accuracy, OutputTimesBetweenDifferenceStepsHoldTheLastStep) {
+  auto model = MakeModel({"twice = 2*X;", "X(t+1) = 0.5*X(t) + 1;"}, {"X = 0;", "simtime 0 4 8"});
+  const TSimResult r = model->Run();
+  ASSERT_TRUE(r.OK) << r.Message;
+  EXPECT_EQ(r.Times, (std::vector<double>{0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4}));
+  EXPECT_EQ(*r.Column("X"), (std::vector<double>{0, 0, 1, 1, 1.5, 1.5, 1.75, 1.75, 1.875}));
+  EXPECT_EQ(*r.Column("twice"), (std::vector<double>{0, 0, 2, 2, 3, 3, 3.5, 3.5, 3.75}));
+}
+
 } // namespace

@@ -13,6 +13,7 @@ struct TErrorCase {
   TLines Commands;
   TSimStatus Status;
   std::vector<std::string> MessageParts;
+  std::vector<std::string> Absent = {}; // what the message must not say
 };
 
 const TErrorCase Cases[] = {
@@ -36,6 +37,12 @@ const TErrorCase Cases[] = {
      {"X = 0;", "simtime 0 5", "solver euler 0.5"},
      ssFailed,
      {"t = 3", "rate = 1/(3-t)", "division by zero"}},
+    {"function overflowing",
+     {"X' = exp(1000*t);"},
+     {"X = 0;", "simtime 0 5", "solver euler 0.5"},
+     ssFailed,
+     {"t = 1", "exp(1000*t)"},
+     {"ode23s"}},
     {"stiff model under an explicit fixed step",
      {"y' = -1000*(y-cos(t));"},
      {"y = 0;", "simtime 0 100", "solver euler 0.1"},
@@ -71,7 +78,140 @@ const TErrorCase Cases[] = {
      {"X = 1;", "Y = 1;"},
      ssCannotRun,
      {"mixes differential and difference"}},
-    {"no state variables", {"a = 1;"}, {}, ssCannotRun, {"no state variables"}},
+    {"no equations: a file holding only a scheme",
+     {"%comment"},
+     {"a = 1;"},
+     ssCannotRun,
+     {"no equations", "must be compiled first"}},
+    // Every evaluation while building is guarded and names its line.
+    {"external default dividing by zero",
+     {"defextern E 1/a;", "X' = E;"},
+     {"a = 0;", "X = 0;"},
+     ssCannotRun,
+     {"defextern E 1/a", "division by zero"}},
+    {"permanent initial value dividing by zero",
+     {"defpermanent P 1/a;", "P = P+1;", "X' = P;"},
+     {"a = 0;", "X = 0;"},
+     ssCannotRun,
+     {"defpermanent P 1/a", "division by zero"}},
+    // Names the dialect owns.
+    {"auxiliary named after a function",
+     {"length = 2*X;", "X' = -length;"},
+     {"X = 1;"},
+     ssCannotRun,
+     {"\"length = 2*X\"", "function"}},
+    {"parameter named after a function",
+     {"X' = -mod*X;"},
+     {"mod = 0.1;", "X = 1;"},
+     ssCannotRun,
+     {"\"mod = 0.1\"", "function"}},
+    {"state variable named after a function",
+     {"exp' = -exp;"},
+     {"exp = 1;"},
+     ssCannotRun,
+     {"\"exp' = -exp\"", "function"}},
+    {"parameter named max",
+     {"X' = max;"},
+     {"max = 2;", "X = 1;"},
+     ssCannotRun,
+     {"\"max = 2\"", "function"}},
+    {"auxiliary named iif",
+     {"iif = X;", "X' = -iif;"},
+     {"X = 1;"},
+     ssCannotRun,
+     {"\"iif = X\"", "function"}},
+    {"auxiliary named t", {"t = 2*X;", "X' = -t;"}, {"X = 1;"}, ssCannotRun, {"t is the time"}},
+    {"state variable named t", {"t' = 1;"}, {"t = 0;"}, ssCannotRun, {"t is the time"}},
+    {"parameter named t", {"X' = t;"}, {"t = 5;", "X = 0;"}, ssCannotRun, {"t is the time"}},
+    {"external variable defined twice",
+     {"defextern E 0;", "defextern E 1;", "X' = E;"},
+     {"X = 0;"},
+     ssCannotRun,
+     {"E is defined twice", "\"defextern E 0\"", "\"defextern E 1\""}},
+    {"external variable beside an assignment",
+     {"defextern E 0;", "E = 5;", "X' = E;"},
+     {"X = 0;"},
+     ssCannotRun,
+     {"E is defined twice", "\"E = 5\""}},
+    {"permanent variable declared twice",
+     {"defpermanent P;", "defpermanent P;", "P = P+1;", "X' = P;"},
+     {"X = 0;"},
+     ssCannotRun,
+     {"P is defined twice"},
+     {"no equation"}},
+    {"permanent variable without equation",
+     {"defpermanent P;", "X' = 1;"},
+     {"X = 0;"},
+     ssCannotRun,
+     {"permanent variable P has no equation"}},
+    {"state variable with two equations",
+     {"X' = 1;", "X' = 2;"},
+     {"X = 0;"},
+     ssCannotRun,
+     {"X is defined twice"}},
+    // Settings are refused rather than replaced.
+    {"step size 0",
+     {"X' = 1;"},
+     {"X = 0;", "solver rk4 0"},
+     ssCannotRun,
+     {"\"solver rk4 0\"", "step size", "positive"}},
+    {"negative step size",
+     {"X' = 1;"},
+     {"X = 0;", "solver euler -0.1"},
+     ssCannotRun,
+     {"-0.1", "step size"}},
+    {"negative tolerance",
+     {"X' = 1;"},
+     {"X = 0;", "solver ode45 -1e-3"},
+     ssCannotRun,
+     {"-1e-3", "relative tolerance"}},
+    {"tolerance that is no number",
+     {"X' = 1;"},
+     {"X = 0;", "solver ode23 1e-3 nan"},
+     ssCannotRun,
+     {"nan", "absolute tolerance"}},
+    {"unknown external option",
+     {"defextern E 0 -x;", "X' = E;"},
+     {"X = 0;"},
+     ssCannotRun,
+     {"-x", "does not know"}},
+    {"external options run together",
+     {"defextern E 0 -cf;", "X' = E;"},
+     {"X = 0;"},
+     ssCannotRun,
+     {"-cf", "does not know"}},
+    // Messages that say what is wrong.
+    {"non-ASCII state variable",
+     {"\xc3\xb1' = 1;"},
+     {"\xc3\xb1 = 0;"},
+     ssCannotRun,
+     {"\xc3\xb1", "not a name"},
+     {"vector or matrix"}},
+    {"non-ASCII auxiliary",
+     {"gr\xc3\xb6\xc3\x9f"
+      "e = 2;",
+      "X' = 1;"},
+     {"X = 0;"},
+     ssCannotRun,
+     {"gr\xc3\xb6\xc3\x9f"
+      "e",
+      "not a name"}},
+    // Values follow their lines.
+    {"initial value using one set below it",
+     {"Prey' = 0;", "Pred' = 0;"},
+     {"Prey = Pred*40/9;", "Pred = 9;"},
+     ssCannotRun,
+     {"Prey = Pred*40/9", "uses Pred", "no line above"}},
+    {"initial value using a parameter set below it",
+     {"N' = 0;"},
+     {"N = K/2;", "K = 100;"},
+     ssCannotRun,
+     {"N = K/2", "uses K", "no line above"}},
+    {"auxiliaries reading each other",
+     {"a = b+1;", "b = a*2;", "X' = a;"},
+     {"X = 0;"},
+     ssCannotRun,
+     {"a, b", "cycle"}},
     {"end before start",
      {"X' = 1;"},
      {"X = 1;", "simtime 5 1"},
@@ -94,7 +234,47 @@ TEST(Errors, EachFailureGivesOneClearMessage) {
     for (const std::string& part : c.MessageParts)
       EXPECT_NE(r.Message.find(part), std::string::npos)
           << c.Name << ": \"" << part << "\" not in: " << r.Message;
+    for (const std::string& part : c.Absent)
+      EXPECT_EQ(r.Message.find(part), std::string::npos)
+          << c.Name << ": \"" << part << "\" in: " << r.Message;
   }
+}
+
+// The advice for a stiff model follows a solution that grew without bound, not words in the
+// message: a division by zero in an equation named "overflow" gets none.
+TEST(Errors, TheStiffnessHintFollowsAGrowingSolution) {
+  auto stiff =
+      MakeModel({"y' = -1000*(y-cos(t));"}, {"y = 0;", "simtime 0 100", "solver euler 0.1"});
+  EXPECT_NE(stiff->Run().Message.find("stiff solver ode23s"), std::string::npos);
+  for (const char* name : {"overflow", "without_bound"}) {
+    auto model = MakeModel({std::string(name) + " = 1/(3-t);", std::string("X' = ") + name + ";"},
+                           {"X = 0;", "simtime 0 5", "solver euler 0.5"});
+    const TSimResult r = model->Run();
+    EXPECT_EQ(r.Status, ssFailed) << name;
+    EXPECT_NE(r.Message.find("division by zero"), std::string::npos) << r.Message;
+    EXPECT_EQ(r.Message.find("ode23s"), std::string::npos) << r.Message;
+  }
+}
+
+// The table's size is known before the run: one that would not fit is refused at once, and a
+// run that keeps every step thins its rows to what fits.
+TEST(Errors, ATableTooLargeForTheMemoryIsRefusedBeforeRunning) {
+  auto model = MakeModel({"X' = -X;"}, {"X = 1;", "simtime 0 1e6 1e7"});
+  TSimOptions options;
+  options.MaxTableBytes = 1 << 20;
+  const TSimResult r = model->Run(options);
+  EXPECT_EQ(r.Status, ssFailed);
+  EXPECT_EQ(r.Steps, 0);
+  EXPECT_NE(r.Message.find("10000001 rows of 2 columns"), std::string::npos) << r.Message;
+  EXPECT_NE(r.Message.find("simtime"), std::string::npos) << r.Message;
+
+  auto everyStep = MakeModel({"X' = -X;"}, {"X = 1;", "simtime 0 1000", "solver euler 0.1"});
+  options.MaxTableBytes = 100 * 2 * sizeof(double);
+  const TSimResult thinned = everyStep->Run(options);
+  ASSERT_TRUE(thinned.OK) << thinned.Message;
+  EXPECT_EQ(thinned.Steps, 10000);
+  EXPECT_LE(thinned.Times.size(), 100u);
+  EXPECT_EQ(thinned.Times.back(), 1000);
 }
 
 TEST(Errors, AFailedRunKeepsTheRowsBeforeTheFailure) {

@@ -1,9 +1,16 @@
 // What a model's texts say: parameters, groups, plots, solvers, external and permanent variables.
 #include "sim_fixture.h"
 
+#include "modelfile/compile.h"
+#include "modelfile/document.h"
+#include "modelfile/drawing_fixture.h"
+#include "modelfile/model_file.h"
+#include "modelfile/temp_folder.h"
 #include "modelfile/text_grid.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -191,6 +198,158 @@ TEST(Reading, PermanentVariablesKeepTheirValueFromStepToStep) {
   EXPECT_EQ(*r.Column("M"), (std::vector<double>{1, 2, 2, 2, 2}));
   // a second run starts again from the initial values
   EXPECT_EQ(*model->Run().Column("S"), *r.Column("S"));
+}
+
+// A permanent variable reads the auxiliaries of its own step, whether their lines come before
+// or after its equation, so its values do not depend on how many rows a run writes.
+TEST(Reading, PermanentVariablesReadTheAuxiliariesOfTheirStep) {
+  // P moves on to rate = X/2 of the step before; euler steps of 0.25
+  double X = 1, P = 0;
+  for (int k = 0; k < 4; ++k) {
+    const double next = X + 0.25 * (P - X);
+    P = 0.5 * X;
+    X = next;
+  }
+  for (const char* simtime : {"simtime 0 1 4", "simtime 0 1 2", "simtime 0 1 1", "simtime 0 1"}) {
+    auto model = MakeModel({"defpermanent P 0;", "P = rate;", "rate = 0.5*X;", "X' = P - X;"},
+                           {"X = 1;", simtime, "solver euler 0.25"});
+    const TSimResult r = model->Run();
+    ASSERT_TRUE(r.OK) << simtime << ": " << r.Message;
+    EXPECT_DOUBLE_EQ(Final(r, "X"), X) << simtime;
+  }
+}
+
+// The command lines run in their order, as MATLAB runs them: an initial value may use the one
+// above it.
+TEST(Reading, InitialValuesFollowTheirLines) {
+  auto model = MakeModel({"Prey' = 0;", "Pred' = 0;"},
+                         {"Pred = 9;", "Prey = Pred*40/9;", "Pred = Pred + 1;", "simtime 0 1 1"});
+  ASSERT_TRUE(model->CanRun()) << model->Error();
+  const TSimResult r = model->Run();
+  ASSERT_TRUE(r.OK) << r.Message;
+  EXPECT_DOUBLE_EQ((*r.Column("Prey"))[0], 40);
+  EXPECT_DOUBLE_EQ((*r.Column("Pred"))[0], 10);
+}
+
+// A parameter set by hand (a slider) carries the parameters and initial values made of it along,
+// as a fresh run of the command lines would; one set by hand itself keeps its value.
+TEST(Reading, DerivedParametersFollowTheParametersTheyAreMadeOf) {
+  auto model = MakeModel({"X' = -b*X;"}, {"a = 1;", "b = 2*a;", "X = b*5;", "simtime 0 1 1"});
+  ASSERT_TRUE(model->CanRun()) << model->Error();
+  const int b = model->IndexOfParameter("b");
+  EXPECT_EQ(model->Parameters()[b].Value, 2);
+  ASSERT_TRUE(model->SetParameter("a", 3));
+  EXPECT_EQ(model->Parameters()[b].Value, 6);
+  TSimResult r = model->Run();
+  ASSERT_TRUE(r.OK) << r.Message;
+  EXPECT_EQ((*r.Column("X"))[0], 30);
+  EXPECT_NEAR(Final(r, "X"), 30 * std::exp(-6.0), 1e-3);
+
+  ASSERT_TRUE(model->SetParameter(b, 1));
+  ASSERT_TRUE(model->SetParameter("a", 5));
+  EXPECT_EQ(model->Parameters()[b].Value, 1);
+  r = model->Run();
+  EXPECT_EQ((*r.Column("X"))[0], 5);
+
+  model->ResetParameters();
+  EXPECT_EQ(model->Parameters()[0].Value, 1);
+  EXPECT_EQ(model->Parameters()[b].Value, 2);
+  EXPECT_EQ((*model->Run().Column("X"))[0], 10);
+}
+
+// Auxiliaries, externals and permanent variables run over time without any state variable.
+TEST(Reading, ModelsWithoutStateVariablesRun) {
+  for (const char* solver : {"ode45", "ode23", "ode23s", "euler", "heun", "rk4", "back_euler"}) {
+    auto model = MakeModel({"defextern E 3;", "y = 2*t + E;"},
+                           {"simtime 0 10 5", std::string("solver ") + solver});
+    ASSERT_TRUE(model->CanRun()) << solver << ": " << model->Error();
+    const TSimResult r = model->Run();
+    ASSERT_TRUE(r.OK) << solver << ": " << r.Message;
+    EXPECT_EQ(r.Names, (std::vector<std::string>{"y", "E"}));
+    EXPECT_EQ(r.Times, (std::vector<double>{0, 2, 4, 6, 8, 10})) << solver;
+    EXPECT_EQ(*r.Column("y"), (std::vector<double>{3, 7, 11, 15, 19, 23})) << solver;
+  }
+  auto counter = MakeModel({"defpermanent n 0;", "n = n + 1;"}, {"simtime 0 3", "solver differ"});
+  const TSimResult r = counter->Run();
+  ASSERT_TRUE(r.OK) << r.Message;
+  EXPECT_EQ(r.Solver, "differ");
+  EXPECT_EQ(r.Times, (std::vector<double>{0, 1, 2, 3}));
+  EXPECT_EQ(*r.Column("n"), (std::vector<double>{1, 2, 3, 4}));
+}
+
+// "loaddata 'file'" reads the file it names, relative to the model's folder, even beside a table
+// of the model's own; a file that is not there stops the model with its name.
+TEST(Reading, LoaddataReadsTheFileItNames) {
+  TTempFolder folder;
+  std::ofstream(folder.Path / "drive.txt") << "t\tE\n0\t0\n10\t10\n";
+  std::filesystem::create_directory(folder.Path / "sub.txt");
+  const TTextGrid own = DataTable();
+  const auto model = [&](const std::string& loaddata) {
+    return std::make_unique<TSimModel>(
+        TSimTexts{{"defextern E 7 -n;", "X' = E;"},
+                  {"X = 0;", "simtime 0 10 2", "solver euler 0.5", loaddata},
+                  &own,
+                  folder.Path.string()});
+  };
+  const auto read = model("loaddata 'drive.txt'");
+  ASSERT_TRUE(read->CanRun()) << read->Error();
+  EXPECT_EQ(*read->Run().Column("E"), (std::vector<double>{0, 5, 10}));
+  // the model's own table
+  EXPECT_EQ(*model("loaddata -ini")->Run().Column("E"), (std::vector<double>{0, 10, 0}));
+
+  struct TCase {
+    const char* Line;
+    const char* Message;
+  };
+  for (const TCase c : {TCase{"loaddata 'missing.txt'", "does not exist"},
+                        TCase{"loaddata 'sub.txt'", "is a folder"}}) {
+    const auto failing = model(c.Line);
+    EXPECT_FALSE(failing->CanRun()) << c.Line;
+    EXPECT_NE(failing->Error().find(c.Message), std::string::npos) << failing->Error();
+    EXPECT_NE(failing->Error().find("loaddata"), std::string::npos) << failing->Error();
+  }
+}
+
+// The flows of the drawing that the equations hold inline get a column of their own; a drawn
+// flow the equations define, or one that cannot be evaluated, adds none.
+TEST(Reading, EveryFlowOfTheDrawingHasItsColumn) {
+  TSimModel model({{"N' = r*N -d;", "d = 0.1*N;"},
+                   {"r = 0.5;", "N = 1;", "simtime 0 1 2"},
+                   nullptr,
+                   "",
+                   "",
+                   {{"growth", "r*N"}, {"d", "0.1*N"}, {"broken", "nosuch*2"}}});
+  ASSERT_TRUE(model.CanRun()) << model.Error();
+  const TSimResult r = model.Run();
+  ASSERT_TRUE(r.OK) << r.Message;
+  EXPECT_EQ(r.Names, (std::vector<std::string>{"N", "d", "growth"}));
+  for (size_t k = 0; k < r.Times.size(); ++k)
+    EXPECT_DOUBLE_EQ((*r.Column("growth"))[k], 0.5 * (*r.Column("N"))[k]);
+
+  // a model file's drawing
+  TModelDocument doc;
+  LoadInifile(doc, std::string(SKIZZA_EXAMPLES) + "/predator_prey.ini");
+  const TSimResult drawn = TSimModel::FromDocument(doc)->Run();
+  ASSERT_TRUE(drawn.OK) << drawn.Message;
+  EXPECT_EQ(drawn.Names, (std::vector<std::string>{"Prey", "Pred", "predation", "birth", "death"}));
+}
+
+// Auxiliaries that read a flow or each other run in whatever order they are drawn: compiling
+// writes each after what it reads.
+TEST(Reading, ACompiledDrawingRunsWhateverOrderItsDefinitionsAreDrawnIn) {
+  TModelDocument doc;
+  DrawOutOfOrder(doc.Model());
+  ASSERT_EQ(CompileModel(doc), "");
+  doc.CommandLines.push_back("simtime 0 1 2");
+  const auto sim = TSimModel::FromDocument(doc);
+  ASSERT_TRUE(sim->CanRun()) << sim->Error();
+  const TSimResult r = sim->Run();
+  ASSERT_TRUE(r.OK) << r.Message;
+  for (size_t k = 0; k < r.Times.size(); ++k) {
+    EXPECT_DOUBLE_EQ((*r.Column("lossrate"))[k], 0.5);
+    EXPECT_DOUBLE_EQ((*r.Column("total"))[k], (*r.Column("X"))[k]);
+    EXPECT_DOUBLE_EQ((*r.Column("top"))[k], 0.5);
+  }
 }
 
 TEST(Reading, EveryStepIsARowWithoutOutputSteps) {

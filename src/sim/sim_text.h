@@ -1,0 +1,27 @@
+#pragma once
+// Reading the statements of a model file's equation and command lines.
+#include <functional>
+#include <string>
+#include <vector>
+
+// A name of the dialect: an ASCII letter or "_" first, then letters, digits and "_".
+bool IsIdentifier(const std::string& s);
+
+std::string WithoutBlanks(const std::string& s);
+
+// The text before a "%" comment, without trailing ";".
+std::string Statement(const std::string& line);
+
+// The "=" of an assignment: not part of "==", "<=", ">=" or "~="; npos without one.
+size_t AssignmentPos(const std::string& s);
+
+// The blank-separated words.
+std::vector<std::string> Words(const std::string& s);
+
+// A plain number, possibly written as "[x]" or "+x" or followed by ";".
+bool ReadNumber(std::string s, double& value);
+
+// "X(t)" means X now, which the parser would read as a function call: it becomes "X" for every
+// name of the model.
+std::string DropCurrentTime(const std::string& s,
+                            const std::function<bool(const std::string&)>& isName);
