@@ -16,9 +16,10 @@
 
 namespace {
 
-// The repository, found from this file: tests/gui/../..
+// The repository, found from the absolute test data folder tests/data: __FILE__ is relative to
+// the build folder, which is not the folder the tests run in.
 QDir Repository() {
-  QDir dir = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();
+  QDir dir(QStringLiteral(SKIZZA_TEST_DATA));
   dir.cd("../..");
   return dir;
 }

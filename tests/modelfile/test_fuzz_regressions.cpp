@@ -25,7 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path FuzzRoot = fs::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz";
+// From the absolute test data folder: __FILE__ is relative to the build folder, and loading a
+// model moves the current folder.
+const fs::path FuzzRoot = fs::path(SKIZZA_TEST_DATA).parent_path().parent_path() / "fuzz";
 
 struct TTarget {
   const char* Name;
