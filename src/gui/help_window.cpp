@@ -1,6 +1,7 @@
 #include "gui/help_window.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -35,4 +36,37 @@ void THelpWindow::ShowTopic(const QString& topic) {
   show();
   raise();
   activateWindow();
+}
+
+void THelpWindow::KeepUsableBeside(QWidget* modal) {
+  SetOwner(modal ? modal->window() : nullptr);
+}
+
+void THelpWindow::SetOwner(QWidget* owner) {
+  if (owner == FOwner)
+    return;
+  if (FOwner)
+    FOwner->removeEventFilter(this);
+  // Changing the parent hides a window; it comes back where it was.
+  const bool shown = isVisible();
+  const QRect place = geometry();
+  setParent(owner, windowFlags() | Qt::Window);
+  FOwner = owner;
+  if (owner)
+    owner->installEventFilter(this);
+  if (!shown)
+    return;
+  setGeometry(place);
+  show();
+}
+
+bool THelpWindow::eventFilter(QObject* watched, QEvent* event) {
+  // A dialog hides before it is destroyed, so help never goes down with it.
+  if (watched == FOwner && event->type() == QEvent::Hide && !event->spontaneous()) {
+    QWidget* next = FOwner->parentWidget() ? FOwner->parentWidget()->window() : nullptr;
+    while (next && !(next->isModal() && next->isVisible()))
+      next = next->parentWidget() ? next->parentWidget()->window() : nullptr;
+    SetOwner(next);
+  }
+  return QWidget::eventFilter(watched, event);
 }

@@ -16,10 +16,10 @@
 #include "gui/paint_box.h"
 #include "gui/results_window.h"
 #include "gui/tool_buttons.h"
-#include "modelfile/compile.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
 #include "modelfile/recent_files.h"
+#include "scheme/drawing_area.h"
 #include "scheme/extend_scheme.h"
 #include "scheme/model.h"
 #include "scheme/zoom_canvas.h"
@@ -31,7 +31,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,14 +39,11 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <clocale>
-
-namespace {
-constexpr int SurfaceSize = 2000;
-} // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   // Numbers in files and on screen use "." whatever the user's locale.
@@ -82,6 +78,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   ExpressLongEdit = new TMemoLongstrings(ExpressEdit, this);
 
   helpfilename = QDir(QCoreApplication::applicationDirPath()).filePath("help");
+  FTitleTimer = new QTimer(this);
+  FTitleTimer->setSingleShot(true);
+  FTitleTimer->setInterval(200);
+  connect(FTitleTimer, &QTimer::timeout, this, [this] { FormShow(); });
 
   resize(798, 545 + menuBar()->sizeHint().height() + ToolBar1->height());
   if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -211,12 +211,13 @@ void TMainForm::CreateToolBar() {
   Select1->setChecked(true);
 
   ToolBar1->addSeparator();
+  // Both carry their names: the first leads to the model dialog, the second runs the model here.
   RunBtn = new QToolButton(ToolBar1);
   RunBtn->setObjectName("RunBtn");
   RunBtn->setToolTip("Compile and run");
   RunBtn->setAccessibleName("Compile and run");
-  RunBtn->setText("Run");
-  RunBtn->setFixedSize(40, 37);
+  RunBtn->setText("Compile and run");
+  RunBtn->setFixedHeight(37);
   ToolBar1->addWidget(RunBtn);
   connect(RunBtn, &QToolButton::clicked, this, [this] {
     FSimulateAfterCheck = false;
@@ -224,11 +225,13 @@ void TMainForm::CreateToolBar() {
   });
   SimulateBtn = new QToolButton(ToolBar1);
   SimulateBtn->setObjectName("SimulateBtn");
-  SimulateBtn->setToolTip("Simulate");
+  SimulateBtn->setToolTip("Simulate (F9)");
   SimulateBtn->setAccessibleName("Simulate");
+  SimulateBtn->setText("Simulate");
   SimulateBtn->setIcon(SimulateIcon());
   SimulateBtn->setIconSize(QSize(31, 31));
-  SimulateBtn->setFixedSize(40, 37);
+  SimulateBtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  SimulateBtn->setFixedHeight(37);
   ToolBar1->addWidget(SimulateBtn);
   connect(SimulateBtn, &QToolButton::clicked, this, [this] { Simulate1Click(); });
 
@@ -289,12 +292,13 @@ void TMainForm::CreateSurface() {
   QFont arial("Arial");
   arial.setPixelSize(12);
   ThePaintBox->setFont(arial);
-  ThePaintBox->resize(SurfaceSize, SurfaceSize);
+  ThePaintBox->resize(MinDrawingArea, MinDrawingArea);
   ThePaintBox->move(0, 0);
   ThePaintBox->setToolTip("click to add components");
   ThePaintBox->setAccessibleName("Drawing");
   ScrollBox1->setWidget(ThePaintBox);
   ScrollBox1->installEventFilter(this);
+  ScrollBox1->viewport()->installEventFilter(this);
   ThePaintBox->installEventFilter(this);
 
   auto edit = [this, &arial](const char* name) {
@@ -359,14 +363,21 @@ void TMainForm::StylesComboChange() {
 }
 
 void TMainForm::FormShow() {
+  FTitleTimer->stop();
   const std::string& name = FDocument->ModelFileName;
-  setWindowTitle(
-      QString("skizza - %1").arg(name.empty() ? QString("[New]") : QString::fromStdString(name)));
+  const QString shown = name.empty() ? QString("[New]") : QString::fromStdString(name);
+  setWindowTitle(QString("skizza - %1%2").arg(shown, HasUnsavedChanges(*FDocument) ? "*" : ""));
+}
+
+THelpWindow* TMainForm::HelpWindow() const {
+  return FHelpWindow;
 }
 
 void TMainForm::HelpTopic(const QString& atopic) {
   if (!FHelpWindow)
     FHelpWindow = new THelpWindow(helpfilename);
+  // Help asked for from a modal dialog must not wait for the dialog to close.
+  FHelpWindow->KeepUsableBeside(QApplication::activeModalWidget());
   FHelpWindow->ShowTopic(atopic);
 }
 
@@ -386,43 +397,32 @@ TModelFileHooks TMainForm::FileHooks() {
     QMessageBox::information(this, "skizza", QString::fromStdString(message));
   };
   hooks.AskFileName = [this]() -> std::string {
-    return QFileDialog::getSaveFileName(this, "Save model",
-                                        QString::fromStdString(FDocument->ThePath),
-                                        "Toval files (*.ini);;All files (*)")
-        .toStdString();
+    return FModelDlg->AskFileName(QString::fromStdString(FDocument->ModelFileName)).toStdString();
   };
   hooks.AddFile = [this](const std::string& name, int type) { FFileList->AddFile(name, type); };
   return hooks;
 }
 
 bool TMainForm::SaveModel() {
-  TModelDocument& doc = *FDocument;
-  const TModelFileHooks hooks = FileHooks();
-  try {
-    // The file must say what the drawing says, so the scheme is compiled into its texts first.
-    if (doc.Model().Count() > 0)
-      CompileModel(doc);
-    else
-      doc.SchemeLines = SchemeSectionLines(doc);
-    saveinifile(doc, doc.ModelFileName, hooks);
-  } catch (const std::exception& e) {
-    QMessageBox::critical(this, "skizza", QString::fromStdString(e.what()));
-    return false;
-  }
+  const bool saved = FModelDlg->SaveModel(QString::fromStdString(FDocument->ModelFileName));
   FormShow();
-  return doc.OKstr == "OK";
+  return saved;
+}
+
+bool TMainForm::ConfirmDiscard() {
+  if (!HasUnsavedChanges(*FDocument))
+    return true;
+  const auto answer =
+      QMessageBox::question(this, "Confirm", "Do you want to save changes to the current model?",
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  // A save that failed or was cancelled keeps the model, so no drawing is lost.
+  return answer == QMessageBox::No || (answer == QMessageBox::Yes && SaveModel());
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (!FCloseWithoutQuestion) {
-    auto answer =
-        QMessageBox::question(this, "Confirm", "Do you want to save changes to the current model?",
-                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    // A save that failed or was cancelled keeps the window, so no drawing is lost.
-    if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !SaveModel())) {
-      event->ignore();
-      return;
-    }
+  if (!FCloseWithoutQuestion && !ConfirmDiscard()) {
+    event->ignore();
+    return;
   }
   if (FHelpWindow)
     FHelpWindow->close();

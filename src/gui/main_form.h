@@ -7,6 +7,7 @@
 #include "scheme/host.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,7 @@ class QMimeData;
 class QPainter;
 class QScrollArea;
 class QTextEdit;
+class QTimer;
 class QToolBar;
 class QToolButton;
 class TAboutBox;
@@ -59,9 +61,10 @@ public:
   void UpdatePaintBox(bool Direct);
   // An empty topic opens the start page of the help.
   void HelpTopic(const QString& atopic);
-  // Recomputes the title from the model file's name.
+  // Recomputes the title from the model file's name, with "*" after it while there are unsaved
+  // changes.
   void FormShow();
-  THelpWindow* HelpWindow() const { return FHelpWindow; }
+  THelpWindow* HelpWindow() const;
   // "Extend scheme": adds what the expressions mention and tells the user what changed.
   void ExtendScheme1Click();
   QString HelpFolder() const { return helpfilename; }
@@ -69,6 +72,12 @@ public:
   void CloseWithoutQuestion();
   // Writes the model file; a model without a name asks for one. False when nothing was saved.
   bool SaveModel();
+  // The save question before the model is closed or replaced, asked while there are unsaved
+  // changes: false when the user keeps the model (Cancel, or a save that failed or was given up).
+  bool ConfirmDiscard();
+  // Replaces the model by the file's, after the save question; false when the user kept the
+  // model. Open, the recent files and the model dialog's "Load model" all come here.
+  bool OpenModel(const std::string& fileName);
   // Ends the run as the hand-over to the toolbox does: the windows go without the save question
   // and the hand-back file is written (ProgramEnded reaches whoever runs the event loop).
   void EndProgram();
@@ -80,6 +89,8 @@ public:
   void New1Click();
   void Open1Click();
   void Save1Click();
+  // "Save": writes to the model's own file, or asks for a name as "Save as" does.
+  void SaveFile1Click();
   void Exportscheme1Click();
   // Writes the scheme picture; the filter chosen decides the format where the name does not.
   void ExportScheme(const QString& fileName, int filterIndex);
@@ -137,6 +148,10 @@ public:
   void SelectAll();
   // Re-zooms to the zoom box's text; false when the text is no zoom.
   bool ZoomComboChange();
+  // One step of the zoom ladder in or out, keeping the model point under the view's position
+  // (in viewport pixels) where it is.
+  void ZoomStepAt(bool in, QPoint viewportPos);
+  void ZoomStepClick(bool in);
   void StylesComboChange();
 
   // The drawing surface's events, in its pixels.
@@ -206,6 +221,7 @@ public:
   QAction* New1;
   QAction* Open1;
   QAction* Save1;
+  QAction* SaveFile1;
   QAction* Exportscheme1;
   QAction* Copyasmetafile1;
   QAction* Cancel1;
@@ -230,6 +246,8 @@ public:
   QAction* Hideparameters1;
   QAction* Styleofcomponents1;
   QAction* Resetdefaults1;
+  QAction* ZoomIn1;
+  QAction* ZoomOut1;
   QMenu* Run1;
   QAction* Compile1;
   QAction* Compileandrun1;
@@ -283,6 +301,7 @@ private:
   void CreateSurface();
   void CreateMenu();
   void CreateComponentMenu();
+  void CreateZoomItems(QMenu* menu);
   void CreatePopupMenu();
   void AttachPopupMenu();
   void CreateDialogs();
@@ -308,6 +327,10 @@ private:
   void ZoomComboCommit();
   void FitScheme();
   void ZoomTo(double factor, int x, int y);
+  // Sizes the drawing surface to the drawing area at the present zoom.
+  void FitSurface();
+  // The results window belongs to the model it ran; another model closes it.
+  void ModelReplaced();
   void SetSurfaceHint(const QString& hint);
   void PlaceCloudsAtOpenEnds(TTovalComponent* flow);
   void PlaceOrSelectAt(int SX, int SY);
@@ -332,7 +355,10 @@ private:
   std::vector<TTool> FTools;
   QButtonGroup* FToolGroup;
   QActionGroup* FItemGroup;
-  THelpWindow* FHelpWindow = nullptr;
+  QPointer<THelpWindow> FHelpWindow;
+  // Coalesces the title updates that follow the model's many repaint requests.
+  QTimer* FTitleTimer = nullptr;
+  bool FFitPending = false;
   TResultsWindow* FResultsWindow = nullptr;
   // The check under way was started by Simulate, which runs the model instead of showing it.
   bool FSimulateAfterCheck = false;

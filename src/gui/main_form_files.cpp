@@ -12,6 +12,7 @@
 #include "gui/dialogs/type_dlg.h"
 #include "gui/file_list_menu.h"
 #include "gui/picture_writer.h"
+#include "gui/results_window.h"
 #include "modelfile/config_file.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
@@ -53,6 +54,11 @@ void TMainForm::Save1Click() {
   if (TovalModel().Count() == 0)
     return;
   FModelDlg->SaveAsClick();
+  FormShow();
+}
+
+void TMainForm::SaveFile1Click() {
+  SaveModel();
 }
 
 void TMainForm::Exportscheme1Click() {
@@ -161,21 +167,41 @@ void TMainForm::About1Click() {
 void TMainForm::ClearModel() {
   TovalModel().Clear();
   Document().ModelFileName.clear();
+  MarkSaved(Document());
+  ModelReplaced();
   FModelDlg->DefaultsBtnClick();
   FormShow();
 }
 
 void TMainForm::FileListClick(const std::string& FileName, int) {
+  OpenModel(FileName);
+}
+
+bool TMainForm::OpenModel(const std::string& fileName) {
+  if (!ConfirmDiscard())
+    return false;
   TModelDocument& doc = Document();
-  doc.ModelFileName = FileName;
-  doc.ThePath = std::filesystem::path(FileName).parent_path().string();
+  doc.ThePath = std::filesystem::path(fileName).parent_path().string();
   try {
-    LoadInifile(doc, FileName, FileHooks());
+    LoadInifile(doc, fileName, FileHooks());
   } catch (const std::exception& e) {
     QMessageBox::critical(this, "skizza", QString::fromStdString(e.what()));
   }
+  // Even a load that failed half-way replaced the model; offering to save that over the file
+  // that could not be read would lose it.
+  MarkSaved(doc);
+  ModelReplaced();
+  FModelDlg->ModelReplaced();
+  // The zoom in effect applies to the model loaded: "Fit" fits it, a percentage sizes its area.
+  ApplyZoom(FZoomText);
   FormShow();
   UpdatePaintBox(false);
+  return true;
+}
+
+void TMainForm::ModelReplaced() {
+  if (FResultsWindow)
+    FResultsWindow->close();
 }
 
 void TMainForm::CreateFileList() {

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 QLineEdit* TMainForm::InlineEdit(TInlineEditor editor) const {
@@ -163,6 +164,19 @@ void TMainForm::InlineEditDone(TInlineEditor editor) {
 }
 
 void TMainForm::UpdatePaintBox(bool Direct) {
+  // Every change of the scheme comes through here: the area may have to grow, and the title may
+  // have to mark unsaved changes. Both wait for the event loop, so that reading a scheme of many
+  // components measures it once, not once per component.
+  if (FDocument && !FFitPending) {
+    FFitPending = true;
+    QTimer::singleShot(0, this, [this] {
+      FFitPending = false;
+      if (FDocument)
+        FitSurface();
+    });
+  }
+  if (FTitleTimer && !FTitleTimer->isActive())
+    FTitleTimer->start();
   if (Direct)
     ThePaintBox->repaint();
   else

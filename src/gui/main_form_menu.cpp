@@ -62,15 +62,17 @@ TSelectionState SelectionStateOf(const TTovalModel& model) {
 void TMainForm::CreateMenu() {
   File1 = menuBar()->addMenu("&File");
   File1->setObjectName("File1");
-  New1 = AddItem(File1, "New1", "&New");
-  Open1 = AddItem(File1, "Open1", "&Open");
+  New1 = AddItem(File1, "New1", "&New", QKeySequence("Ctrl+N"));
+  Open1 = AddItem(File1, "Open1", "&Open", QKeySequence("Ctrl+O"));
+  SaveFile1 = AddItem(File1, "SaveFile1", "Save", QKeySequence("Ctrl+S"));
   Save1 = AddItem(File1, "Save1", "&Save as");
   Exportscheme1 = AddItem(File1, "Exportscheme1", "&Export scheme");
   Copyasmetafile1 = AddItem(File1, "Copyasmetafile1", "&Copy scheme", QKeySequence("Ctrl+C"));
-  Cancel1 = AddItem(File1, "Cancel1", "&Cancel");
+  Cancel1 = AddItem(File1, "Cancel1", "&Cancel", QKeySequence("Ctrl+Q"));
   ToMATLAB1 = AddItem(File1, "ToMATLAB1", "&Run in MATLAB", QKeySequence("Ctrl+R"));
   connect(New1, &QAction::triggered, this, [this] { New1Click(); });
   connect(Open1, &QAction::triggered, this, [this] { Open1Click(); });
+  connect(SaveFile1, &QAction::triggered, this, [this] { SaveFile1Click(); });
   connect(Save1, &QAction::triggered, this, [this] { Save1Click(); });
   connect(Exportscheme1, &QAction::triggered, this, [this] { Exportscheme1Click(); });
   connect(Copyasmetafile1, &QAction::triggered, this, [this] { Copyasmetafile1Click(); });
@@ -144,6 +146,7 @@ void TMainForm::CreateMenu() {
   connect(Styleofcomponents1, &QAction::triggered, this, [this] { Styleofcomponents1Click(); });
   connect(Hideparameters1, &QAction::triggered, this, [this] { Hideparameters1Click(); });
   connect(Resetdefaults1, &QAction::triggered, this, [this] { Resetdefaults1Click(); });
+  CreateZoomItems(View1);
 
   Run1 = menuBar()->addMenu("&Run");
   Run1->setObjectName("Run1");

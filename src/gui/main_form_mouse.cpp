@@ -16,6 +16,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <cmath>
 
 namespace {
@@ -221,6 +222,8 @@ void TMainForm::ThePaintBoxMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers
   if (S && IsKind(S, {ctFlow, ctTrain}))
     PlaceCloudsAtOpenEnds(S);
   model.UpdateConnections();
+  // What was placed or dragged out can be scrolled to at once.
+  FitSurface();
   UpdatePaintBox(false);
   if (!SelectBtn->isChecked()) {
     SelectBtn->setChecked(true);
@@ -313,6 +316,18 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     ThePaintBoxDblClick();
   if (event->type() == QEvent::Resize && watched == StatusBar1)
     ExpressEdit->setGeometry(76, 0, std::max(0, StatusBar1->width() - 76), 25);
+  // Ctrl+wheel zooms about the pointer; the wheel alone scrolls as ever.
+  if (event->type() == QEvent::Wheel &&
+      (watched == ThePaintBox || watched == ScrollBox1->viewport())) {
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    const int notches = wheel->angleDelta().y();
+    if ((wheel->modifiers() & Qt::ControlModifier) && notches != 0) {
+      const QPoint at = static_cast<QWidget*>(watched)->mapTo(ScrollBox1->viewport(),
+                                                              wheel->position().toPoint());
+      ZoomStepAt(notches > 0, at);
+      return true;
+    }
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 

@@ -7,6 +7,7 @@
 #include "gui/results_window.h"
 #include "modelfile/compile.h"
 #include "modelfile/document.h"
+#include "modelfile/model_settings.h"
 #include "scheme/components.h"
 #include "scheme/model.h"
 #include "sim/simulation.h"
@@ -53,19 +54,11 @@ void TMainForm::WriteParametersToModel() {
   if (!FResultsWindow)
     return;
   TParameterSliders& sliders = FResultsWindow->Sliders();
-  TTovalModel& model = TovalModel();
-  // The first record opens the undo step, the others join it.
-  int newStep = 1;
-  for (int i = 0; i < sliders.Count(); ++i) {
-    if (sliders.Value(i) == sliders.ModelValue(i))
-      continue;
-    TTovalComponent* comp = model.FindComponent(sliders.Name(i));
-    if (!comp || comp->TheType() != ctParameter)
-      continue;
-    model.SaveUndo(comp, uaChanged, newStep);
-    newStep = 0;
-    comp->SetExpression(SimNumber(sliders.Value(i)));
-  }
+  std::vector<TParameterValue> values;
+  for (int i = 0; i < sliders.Count(); ++i)
+    if (sliders.Value(i) != sliders.ModelValue(i))
+      values.push_back({sliders.Name(i), SimNumber(sliders.Value(i))});
+  const std::vector<std::string> missing = WriteParameterValues(TovalModel(), values);
   try {
     CompileModel(Document());
   } catch (const std::exception& e) {
@@ -73,4 +66,12 @@ void TMainForm::WriteParametersToModel() {
   }
   sliders.AcceptValues();
   UpdatePaintBox(false);
+  if (missing.empty())
+    return;
+  QStringList names;
+  for (const std::string& name : missing)
+    names << QString::fromStdString(name);
+  QMessageBox::warning(FResultsWindow, "skizza",
+                       "Not written to the model, which has no parameter named " +
+                           names.join(", ") + ".");
 }

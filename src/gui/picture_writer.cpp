@@ -104,10 +104,12 @@ TPictureFormat ExportFormat(std::string& FileName, int FilterIndex) {
   static const std::pair<TPictureFormat, const char*> filters[] = {
       {pfEmf, ".emf"}, {pfWmf, ".wmf"}, {pfBmp, ".bmp"},
       {pfPng, ".png"}, {pfSvg, ".svg"}, {pfPdf, ".pdf"}};
-  if (FilterIndex < 0 || FilterIndex >= static_cast<int>(std::size(filters))) {
-    const TPictureFormat byName = PictureFormatOf(FileName);
-    return byName == pfUnknown ? pfEmf : byName;
-  }
+  // What the user typed outweighs a filter that was merely left as it was.
+  const TPictureFormat byName = PictureFormatOf(FileName);
+  if (byName != pfUnknown)
+    return byName;
+  if (FilterIndex < 0 || FilterIndex >= static_cast<int>(std::size(filters)))
+    return pfEmf;
   const auto& [format, extension] = filters[FilterIndex];
   if (QFileInfo(ToQString(FileName)).suffix().isEmpty())
     FileName += extension;

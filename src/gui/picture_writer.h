@@ -42,8 +42,9 @@ void WritePicture(const std::string& FileName, TPictureFormat Format, const TPic
                   const TDrawPicture& Draw);
 
 // The format of an export through a save box with the filters: Enhanced Metafile, Windows
-// Metafile, Bitmap, PNG, SVG, PDF, All files. A name without extension gets the chosen filter's;
-// with "All files" the extension decides, and a name the program cannot tell gets a metafile.
+// Metafile, Bitmap, PNG, SVG, PDF, All files. An extension the program writes decides, whatever
+// the filter; a name without extension gets the chosen filter's; any other name gets the chosen
+// filter's format, or a metafile with "All files".
 TPictureFormat ExportFormat(std::string& FileName, int FilterIndex);
 
 // The picture for the clipboard: as a bitmap on white, and as SVG text. Throw EPictureError when

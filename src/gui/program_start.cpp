@@ -36,7 +36,9 @@ void TProgramStart::LoadModel() {
   } catch (const std::exception& e) {
     QMessageBox::critical(FMainForm.get(), "skizza", QString::fromStdString(e.what()));
   }
-  // The folder stays the one the toolbox named; the "#" form saves under the name after "#".
+  MarkSaved(doc);
+  // The folder stays the one the toolbox named; the "#" form saves under the name after "#",
+  // which holds nothing yet: the model counts as unsaved.
   doc.ThePath = FCommandLine.ModelFolder;
   if (FCommandLine.FileToLoad != FCommandLine.ModelFileName)
     doc.ModelFileName = FCommandLine.ModelFileName;

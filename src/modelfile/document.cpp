@@ -1,12 +1,14 @@
 #include "modelfile/document.h"
 
 #include "modelfile/compile.h"
+#include "modelfile/model_file.h"
 #include "modelfile/observation_data.h"
 #include "scheme/model.h"
 
 TModelDocument::TModelDocument(TSchemeHost* host) : FModel(std::make_unique<TTovalModel>(host)) {
   FModel->SetDataLink(this);
   BindDocument(*this);
+  MarkSaved(*this);
 }
 
 // The model may still call back while its components go.

@@ -34,6 +34,10 @@ public:
   // The description of the whole model.
   std::vector<std::string> ModelDescription;
 
+  // What a save would write that the user can change, as at the last load or save
+  // (HasUnsavedChanges in model_file.h compares with it).
+  std::vector<std::string> SavedState;
+
   // The observation data, and the separate file it is kept in (empty: in the model file).
   TTextGrid TotalDataGrid;
   std::string ExternDatafile;

@@ -183,6 +183,49 @@ void saveinifile(TModelDocument& doc, const std::string& name, const TModelFileH
   if (!handOver && hooks.AddFile)
     hooks.AddFile(fileName, 1);
   doc.OKstr = "OK";
+  MarkSaved(doc);
+}
+
+namespace {
+
+// A command line with its blanks evened out: compiling lines up the comments of value lines,
+// which changes nothing a run or the toolbox reads.
+std::string EvenBlanks(const std::string& line) {
+  std::string even;
+  for (char c : line) {
+    const bool blank = c == ' ' || c == '\t';
+    if (blank && (even.empty() || even.back() == ' '))
+      continue;
+    even += blank ? ' ' : c;
+  }
+  if (!even.empty() && even.back() == ' ')
+    even.pop_back();
+  return even;
+}
+
+// The file name, the number of command lines, the command lines, then the scheme section.
+TLines SavedStateOf(const TModelDocument& doc) {
+  TLines commands;
+  for (const std::string& line : doc.CommandLines)
+    if (std::string even = EvenBlanks(line); !even.empty())
+      commands.push_back(std::move(even));
+  TLines state{doc.ModelFileName, std::to_string(commands.size())};
+  state.insert(state.end(), std::make_move_iterator(commands.begin()),
+               std::make_move_iterator(commands.end()));
+  TLines scheme = SchemeSectionLines(doc);
+  state.insert(state.end(), std::make_move_iterator(scheme.begin()),
+               std::make_move_iterator(scheme.end()));
+  return state;
+}
+
+} // namespace
+
+void MarkSaved(TModelDocument& doc) {
+  doc.SavedState = SavedStateOf(doc);
+}
+
+bool HasUnsavedChanges(const TModelDocument& doc) {
+  return SavedStateOf(doc) != doc.SavedState;
 }
 
 void MakeEquationsBlock(TModelDocument& doc) {

@@ -31,6 +31,13 @@ bool LoadInifile(TModelDocument& doc, const std::string& name, const TModelFileH
 // cannot be written; the old file and OKstr then stay as they were.
 void saveinifile(TModelDocument& doc, const std::string& name, const TModelFileHooks& hooks = {});
 
+// Takes the document as it stands for what is on disk: after loading, and after saving (which
+// does it itself).
+void MarkSaved(TModelDocument& doc);
+// Whether a save would write another file name, other command lines or another scheme section
+// (drawing, description, data) than the last load or save, or a new document holds.
+bool HasUnsavedChanges(const TModelDocument& doc);
+
 // Turns the model equations into one free model-equations block, for a file without a scheme.
 void MakeEquationsBlock(TModelDocument& doc);
 

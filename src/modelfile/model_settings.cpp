@@ -61,6 +61,10 @@ void AddElementItems(std::vector<std::string>& items, const TTovalComponent& com
   }
 }
 
+std::string ObservedItem(const std::string& symbol) {
+  return "observed('" + symbol + "')";
+}
+
 bool AllWordChars(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), IsWordChar);
 }
@@ -170,7 +174,7 @@ std::string DefaultPlotList(TTovalModel& model) {
     list += model.IsMatrix() ? "_mean(" + c->Symbol() + ") " : c->Symbol() + " ";
   for (const TTovalComponent* c : states)
     if (c->HasData())
-      list += "observed('" + c->Symbol() + "') ";
+      list += ObservedItem(c->Symbol()) + " ";
   for (const TTovalComponent* c : model.CompsOfType(ctExternvar))
     list += c->Symbol() + " ";
   return TrimBlanks(list);
@@ -185,18 +189,52 @@ std::vector<std::string> AxisItems(TTovalModel& model) {
 
 TSettingsDefaults SettingsDefaults(TTovalModel& model) {
   TSettingsDefaults d;
-  const bool trains = model.ModelKind() == mkTrain;
-  if (trains) {
+  if (model.ModelKind() == mkTrain)
     d.Solver = "differ";
-    d.End = "100";
-  }
-  const std::vector<TTovalComponent*> states = CompsOf(model, {ctStatevar});
-  if (!states.empty())
-    d.XItem = states.front()->Symbol();
-  if (states.size() == 2)
-    d.YItem = states[1]->Symbol();
   d.PlotList = DefaultPlotList(model);
   return d;
+}
+
+void AddObservedToPlots(TCommandLines& lines, TTovalModel& model,
+                        const std::vector<std::string>& symbols) {
+  const auto plotted = [&lines](const std::string& item) {
+    return std::any_of(lines.begin(), lines.end(), [&item](const std::string& line) {
+      return line.starts_with("out ") && line.find(item) != std::string::npos;
+    });
+  };
+  std::string added;
+  for (const std::string& symbol : symbols) {
+    const TTovalComponent* c = model.FindComponent(symbol);
+    const std::string item = ObservedItem(symbol);
+    if (!c || c->TheType() != ctStatevar || !c->HasData() || plotted(item) ||
+        added.find(item) != std::string::npos)
+      continue;
+    added += " " + item;
+  }
+  if (added.empty())
+    return;
+  const std::string list = CommandArg(lines, PlotListKey(1), -1);
+  WritePlotList(lines, 1, list.empty() ? DefaultPlotList(model) : list + added);
+}
+
+std::vector<std::string> WriteParameterValues(TTovalModel& model,
+                                              const std::vector<TParameterValue>& values) {
+  std::vector<std::string> missing;
+  // The first record opens the undo step, the others join it.
+  int newStep = 1;
+  for (const TParameterValue& v : values) {
+    TTovalComponent* comp = model.FindComponent(v.Name);
+    if (!comp || comp->TheType() != ctParameter) {
+      missing.push_back(v.Name);
+      continue;
+    }
+    if (comp->Expression() == v.Value)
+      continue;
+    model.SaveUndo(comp, uaChanged, newStep);
+    newStep = 0;
+    comp->SetExpression(v.Value);
+  }
+  return missing;
 }
 
 void ReadBackValueLine(TTovalComponent& comp, const std::string& line) {

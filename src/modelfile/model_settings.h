@@ -68,15 +68,30 @@ struct TSettingsDefaults {
   std::string Minimum = "0";
   std::string Maximum = "10";
   std::string Solver = "ode45";
-  std::string RelTol = "5E-5";
-  std::string AbsTol = "1E-7";
+  // The tolerances a run takes without a "solver" line, which are MATLAB's defaults as well.
+  std::string RelTol = "1E-3";
+  std::string AbsTol = "1E-6";
   std::string StepSize = "0.1";
-  // Empty: no selection.
-  std::string XItem;
-  std::string YItem;
   std::string PlotList;
 };
+// Without "ax" lines no phase plane is drawn, so the axis lists show no variable; every value
+// shown is one a run takes while its command is missing.
 TSettingsDefaults SettingsDefaults(TTovalModel& model);
+
+// Adds "observed('X')" to the first time plot for each state variable named that has data and
+// is in no "out" list yet; without an "out -1" line the default plot list is written, which
+// holds them. So data just imported show as markers in the next run.
+void AddObservedToPlots(TCommandLines& lines, TTovalModel& model,
+                        const std::vector<std::string>& symbols);
+
+struct TParameterValue {
+  std::string Name;
+  std::string Value;
+};
+// Writes each value into the parameter of its name, all changes one undo step. Returns the
+// names the model has no parameter of; nothing is written for them.
+std::vector<std::string> WriteParameterValues(TTovalModel& model,
+                                              const std::vector<TParameterValue>& values);
 
 // Takes an edited value line back into the component: the value after "=" (up to a "%"), and
 // the comment after "%" as "description,unit".

@@ -1,6 +1,7 @@
 #include "scheme/components.h"
 #include "scheme/statement_text.h"
 
+#include "expr/text_trim.h"
 #include "scheme/host.h"
 #include "scheme/model.h"
 
@@ -88,12 +89,19 @@ void TTovalComponent::SetSymbol(const std::string& Value) {
   std::string newSymbol = FTheModel->Host().VetSymbol(Value, this);
   if (newSymbol == FSymbol)
     return;
+  const std::string oldSymbol = FSymbol;
   FTheModel->RenameSymbol(FSymbol, newSymbol);
   StoreSymbol(newSymbol);
   // The symbol editor belongs to the selected component: filled for another one, its text would
   // be stored into the selected one at the next change of selection.
-  if (FTheModel->Selected() == this)
-    FTheModel->Host().SetEditorText(ieSymbol, FSymbol);
+  if (FTheModel->Selected() == this) {
+    TSchemeHost& host = FTheModel->Host();
+    host.SetEditorText(ieSymbol, FSymbol);
+    // The expression line is labelled with the symbol it defines.
+    const std::string label = host.StatusText();
+    if (TrimBlanksView(label) == oldSymbol + " =")
+      host.SetStatusText(FSymbol + " = ");
+  }
   ClearDependentErrors();
 }
 

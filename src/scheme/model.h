@@ -141,6 +141,9 @@ public:
   bool ActiveUndo() const { return FActiveUndo; }
   void SetActiveUndo(bool Value);
   void SaveUndo(TTovalComponent* Comp, TUndoAction Action, int IncUndo);
+  // Takes back the step just recorded for Comp before an edit when the edit left Comp as it was
+  // (a rename given up, say), so that no undo step does nothing.
+  void ForgetUnchangedStep(TTovalComponent* Comp);
   bool CanUndo() const { return FCurrUndo != FFirstUndo; }
   bool CanRedo() const { return FCurrUndo != FLastUndo; }
   void Undo(bool Redo);

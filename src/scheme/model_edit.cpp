@@ -27,6 +27,20 @@ void ClearError(TTovalComponent* c) {
     c->SetSyntaxError("");
 }
 
+// The information connectors from or to the components that go and not going themselves: with
+// an open end they would be left behind as grey arrows that mean nothing.
+std::vector<TTovalComponent*>
+ConnectorsLeftBehind(const std::vector<std::unique_ptr<TTovalComponent>>& components,
+                     const std::vector<TTovalComponent*>& going) {
+  const std::unordered_set<const TTovalComponent*> gone(going.begin(), going.end());
+  std::vector<TTovalComponent*> connectors;
+  for (const auto& c : components)
+    if (c->TheType() == ctConnector && !gone.contains(c.get()) &&
+        (gone.contains(c->From()) || gone.contains(c->aTo())))
+      connectors.push_back(c.get());
+  return connectors;
+}
+
 } // namespace
 
 void TTovalModel::DeleteComp(TTovalComponent* AComp, bool MultiSelect) {
@@ -80,9 +94,13 @@ void TTovalModel::RemoveComp(TTovalComponent* AComp) {
 
 void TTovalModel::DeleteSelection() {
   if (FSelectList.size() == 1) {
-    // The clouds at its ends go with a flow, all in one undo step.
+    // The clouds at its ends and the connectors to or from it go with it, all in one undo step.
     TTovalComponent* c = FSelectList.front();
     bool joined = false;
+    for (TTovalComponent* connector : ConnectorsLeftBehind(FComponents, {c})) {
+      DeleteComp(connector, joined);
+      joined = true;
+    }
     if (c->From() && c->From()->TheType() == ctCloud) {
       DeleteComp(c->From(), joined);
       joined = true;
@@ -93,7 +111,10 @@ void TTovalModel::DeleteSelection() {
     }
     DeleteComp(c, joined);
   } else if (FSelectList.size() > 1 && FHost->AskYesNo("OK to delete selection?")) {
+    // The deletions join the step in which the selection was made.
     std::vector<TTovalComponent*> selection = FSelectList;
+    for (TTovalComponent* connector : ConnectorsLeftBehind(FComponents, selection))
+      DeleteComp(connector, true);
     for (auto it = selection.rbegin(); it != selection.rend(); ++it)
       DeleteComp(*it, true);
   }

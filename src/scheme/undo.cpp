@@ -132,6 +132,26 @@ void TTovalModel::SaveUndo(TTovalComponent* Comp, TUndoAction Action, int IncUnd
   FillRecord(rec, Comp);
 }
 
+void TTovalModel::ForgetUnchangedStep(TTovalComponent* Comp) {
+  if (!Comp || !FActiveUndo || FUndoing || !CanUndo())
+    return;
+  const TUndoRec& rec = FUndoList[static_cast<size_t>(FCurrUndo)];
+  if (rec.Action != uaChanged || rec.Key != Comp->FUndoKey || rec.Undonr != FUndoNr)
+    return;
+  // Only a step of this one record: the others of a longer step may record real changes.
+  const int before = PrevSlot(FCurrUndo);
+  if (FCurrUndo != NextSlot(FFirstUndo) &&
+      FUndoList[static_cast<size_t>(before)].Undonr == rec.Undonr)
+    return;
+  TUndoRec present;
+  present.Undonr = rec.Undonr;
+  present.Action = rec.Action;
+  FillRecord(present, Comp);
+  if (!(present == rec))
+    return;
+  FCurrUndo = FLastUndo = before;
+}
+
 void TTovalModel::ShowInEditors(TTovalComponent* C) {
   if (C != Selected())
     return;

@@ -13,6 +13,7 @@ enum TUndoAction : uint8_t { uaChanged, uaDeleted, uaCreated };
 struct TUndoLink {
   uint64_t Key = 0;
   bool AtStart = false;
+  bool operator==(const TUndoLink&) const = default;
 };
 
 struct TUndoRec {
@@ -34,6 +35,7 @@ struct TUndoRec {
   std::string Expression2;
   uint64_t Key = 0, FromKey = 0, ToKey = 0;
   std::vector<TUndoLink> Attached;
+  bool operator==(const TUndoRec&) const = default;
 };
 
 inline constexpr int UndoRingSize = 1001;

@@ -6,13 +6,17 @@
 #include "scheme/model.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <functional>
+#include <vector>
 
 inline TPaintBox* Surface(TMainForm& form) {
   return form.findChild<TPaintBox*>("ThePaintBox");
@@ -59,7 +63,8 @@ inline void Paint(TMainForm& form) {
 inline void AnswerNextMessage(QMessageBox::StandardButton answer) {
   QTimer::singleShot(0, [answer] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box)
+    // Without the question asked, a later box without that button is left alone.
+    if (box && box->button(answer))
       box->button(answer)->click();
   });
 }
@@ -78,4 +83,58 @@ inline std::vector<std::string> Args(std::initializer_list<QString> args) {
   for (const QString& a : args)
     v.push_back(a.toStdString());
   return v;
+}
+
+// Deals with modal windows as they come up, in order, for as long as it lives: each step gets
+// the active modal window and returns true once it has dealt with it, false to wait for another.
+class TModalScript {
+public:
+  using TStep = std::function<bool(QWidget*)>;
+  explicit TModalScript(std::vector<TStep> steps) : FSteps(std::move(steps)) {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { Tick(); });
+    FTimer.start(10);
+  }
+  // Steps dealt with so far.
+  size_t Done() const { return FDone; }
+
+private:
+  void Tick() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || FDone >= FSteps.size() || (modal == FLast && modal->isVisible()))
+      return;
+    if (FSteps[FDone](modal)) {
+      FLast = modal;
+      ++FDone;
+    }
+  }
+  std::vector<TStep> FSteps;
+  size_t FDone = 0;
+  QPointer<QWidget> FLast;
+  QTimer FTimer;
+};
+
+// A step that answers a message box with the button, keeping its text.
+inline TModalScript::TStep Answer(QMessageBox::StandardButton button, QString* text = nullptr) {
+  return [button, text](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box)
+      return false;
+    if (text)
+      *text = box->text();
+    box->button(button)->click();
+    return true;
+  };
+}
+
+// A step that names the file in a file box and accepts it.
+inline TModalScript::TStep ChooseFile(const QString& path) {
+  return [path](QWidget* modal) {
+    auto* box = qobject_cast<QFileDialog*>(modal);
+    if (!box)
+      return false;
+    box->selectFile(path);
+    // QFileDialog hides its accept(); through QDialog's it checks the name as OK does.
+    static_cast<QDialog*>(box)->accept();
+    return true;
+  };
 }

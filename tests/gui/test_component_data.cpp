@@ -7,6 +7,7 @@
 #include "modelfile/document.h"
 #include "modelfile/grid_text.h"
 #include "modelfile/model_file.h"
+#include "sim/simulation.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -369,6 +370,42 @@ private slots:
     QCOMPARE(table.Cell(0, 2), std::string("20"));
     QCOMPARE(table.Cell(1, 2), std::string("0.05"));
     QCOMPARE(ColumnsHeaded(table, "C"), 1);
+  }
+
+  // Imported data show as markers in the next run without retyping the plot list; Cancel
+  // takes the plot list back with the table.
+  void importedDataBecomeMarkers() {
+    LoadInifile(doc(), SKIZZA_EXAMPLES "/logistic.ini");
+    for (bool keep : {false, true}) {
+      TTovalComponent* n = model().FindComponent("N");
+      model().SetSelected(n);
+      dlg->SetComponent(n);
+      dlg->show();
+      dlg->DataCheck->setChecked(true);
+      dlg->PageControl->setCurrentWidget(dlg->DataTab);
+      QGuiApplication::clipboard()->setText("t\tN\n0\t10\n10\t60\n30\t99\n");
+      dlg->DataFileDialog().Inform = [](const QString&) {};
+      QTimer::singleShot(0, [] {
+        if (auto* box = qobject_cast<TDataFileDialog*>(QApplication::activeModalWidget()))
+          box->accept();
+      });
+      dlg->PasteDataButton->click();
+      const auto& lines = doc().CommandLines;
+      const bool plotted =
+          std::find(lines.begin(), lines.end(), "out -1 N observed('N')") != lines.end();
+      QVERIFY(plotted);
+      if (keep)
+        dlg->OKButton->click();
+      else
+        dlg->CancelButton->click();
+      QCOMPARE(std::find(lines.begin(), lines.end(), "out -1 N") != lines.end(), !keep);
+    }
+    std::unique_ptr<TSimModel> sim = TSimModel::FromDocument(doc());
+    const TSimResult result = sim->Run();
+    QVERIFY(result.OK);
+    QCOMPARE(result.Observed.size(), size_t(1));
+    QCOMPARE(result.Observed[0].Name, std::string("N"));
+    QCOMPARE(result.Observed[0].Values.size(), size_t(3));
   }
 
   void rowsAndColumnsOnTheDataPageOnly() {

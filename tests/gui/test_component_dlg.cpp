@@ -357,6 +357,23 @@ private slots:
     QCOMPARE(p->Symbol(), std::string("q"));
   }
 
+  // A rename refused and given up changes nothing, so it leaves no undo step either: the next
+  // Ctrl+Z undoes what was done before it.
+  void aRenameGivenUpLeavesNoUndoStep() {
+    TTovalComponent* p = Add(ctParameter, "p", "1");
+    Add(ctParameter, "b", "2");
+    Open(p);
+    SetMemo("5");
+    PressOK();
+    Open(p);
+    dlg->SymbolEdit->setText("b");
+    CloseNextModal();
+    PressOK();
+    QCOMPARE(p->Symbol(), std::string("p"));
+    model().Undo(false);
+    QCOMPARE(p->Expression(), std::string("1"));
+  }
+
   void okIsSavedInTheModelFile() {
     TModelDocument& doc = form->Document();
     LoadInifile(doc, SKIZZA_EXAMPLES "/predator_prey.ini");

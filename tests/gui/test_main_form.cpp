@@ -1,16 +1,26 @@
 #include "gui_test_helpers.h"
 
+#include "gui/dialogs/find_file_dlg.h"
+#include "gui/dialogs/model_dlg.h"
+#include "gui/help_window.h"
 #include "modelfile/document.h"
+#include "modelfile/model_file.h"
+#include "scheme/drawing_area.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QToolBar>
+#include <QWheelEvent>
 #include <map>
 
 Q_DECLARE_METATYPE(TComptype)
@@ -50,8 +60,32 @@ private slots:
   void titleNamesTheModel() {
     QCOMPARE(form->windowTitle(), QString("skizza - [New]"));
     form->Document().ModelFileName = "/models/logistic.ini";
+    MarkSaved(form->Document());
     form->FormShow();
     QCOMPARE(form->windowTitle(), QString("skizza - /models/logistic.ini"));
+  }
+
+  // "*" follows the name while the model holds changes a save would write; the title catches
+  // up with an edit by itself.
+  void titleMarksUnsavedChanges() {
+    QTemporaryDir folder;
+    const QString file = folder.filePath("grow.ini");
+    Tool(*form, "StatevarBtn");
+    Click(*form, {200, 150});
+    QTRY_COMPARE(form->windowTitle(), QString("skizza - [New]*"));
+    form->Document().ThePath = folder.path().toStdString();
+    form->Document().ModelFileName = file.toStdString();
+    QVERIFY(form->SaveModel());
+    QCOMPARE(form->windowTitle(), "skizza - " + file);
+    TTovalComponent* x = model().Components(0);
+    const std::string value = x->Expression();
+    x->SetExpression("2");
+    form->UpdatePaintBox(false);
+    QTRY_COMPARE(form->windowTitle(), "skizza - " + file + "*");
+    // Back as it was saved, nothing is left to save.
+    x->SetExpression(value);
+    form->UpdatePaintBox(false);
+    QTRY_COMPARE(form->windowTitle(), "skizza - " + file);
   }
 
   void buttonsAndMenuItemsMoveTogether() {
@@ -343,6 +377,8 @@ private slots:
     }
     QCOMPARE(c->Symbol(), std::string("Prey"));
     QCOMPARE(c->Text(), std::string("Hares"));
+    // The expression line is labelled with the new symbol.
+    QCOMPARE(form->StatusText(), std::string("Prey = "));
   }
 
   // Escape gives up what was typed in place: nothing reaches the component, not even later.
@@ -487,7 +523,7 @@ private slots:
     QCOMPARE(form->ZoomCanvas().Zoomfactor(), 1.5);
     // A factor beyond reason is held at the largest zoom rather than overflowing the surface.
     EnterZoom(*form, "1e300 %");
-    QCOMPARE(Surface(*form)->width(), 200000);
+    QCOMPARE(Surface(*form)->width(), 20000);
     EnterZoom(*form, "150%");
     form->resize(900, 700);
     QCOMPARE(form->ZoomCanvas().Zoomfactor(), 1.5);
@@ -552,11 +588,26 @@ private slots:
   }
 
   void closingAsksToSave() {
+    Tool(*form, "StatevarBtn");
+    Click(*form, {200, 150});
     AnswerNextMessage(QMessageBox::Cancel);
     QVERIFY(!form->close());
     QVERIFY(form->isVisible());
     AnswerNextMessage(QMessageBox::No);
     QVERIFY(form->close());
+  }
+
+  // A model without unsaved changes closes without the question.
+  void closingAnUnchangedModelAsksNothing() {
+    QString asked;
+    QTimer::singleShot(0, [&asked] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        asked = box->text();
+        box->button(QMessageBox::Cancel)->click();
+      }
+    });
+    QVERIFY(form->close());
+    QVERIFY(asked.isEmpty());
   }
 
   void yesOnCloseSavesTheCompiledScheme() {
@@ -576,6 +627,300 @@ private slots:
     // The commands hold the state variable's initial value, which only compiling writes.
     const QString commands = text.section("%scheme", 0, 0).section("%commands", 1);
     QVERIFY2(commands.contains(QString::fromStdString(symbol) + " = 0.01;"), qPrintable(text));
+  }
+
+  // The toolbar names both buttons: the model dialog's and the run inside the editor.
+  void runAndSimulateButtonsSayWhatTheyDo() {
+    QCOMPARE(form->RunBtn->text(), QString("Compile and run"));
+    QCOMPARE(form->RunBtn->toolTip(), QString("Compile and run"));
+    QCOMPARE(form->SimulateBtn->text(), QString("Simulate"));
+    QCOMPARE(form->SimulateBtn->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    for (QToolButton* b : {form->RunBtn, form->SimulateBtn}) {
+      QVERIFY(b->isVisible());
+      QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+    }
+  }
+
+  // The zoom box keeps to 10 % ... 1000 % and shows the zoom it holds.
+  void zoomStaysWithinItsRange_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("0") << "0" << 0.1 << "10%";
+    QTest::newRow("-50") << "-50" << 0.1 << "10%";
+    QTest::newRow("5 %") << "5 %" << 0.1 << "10%";
+    QTest::newRow("100000") << "100000" << 10.0 << "1000%";
+    QTest::newRow("1000") << "1000" << 10.0 << "1000";
+    QTest::newRow("10") << "10" << 0.1 << "10";
+  }
+  void zoomStaysWithinItsRange() {
+    QFETCH(QString, typed);
+    QFETCH(double, factor);
+    QFETCH(QString, shown);
+    EnterZoom(*form, typed);
+    QCOMPARE(form->ZoomCanvas().Zoomfactor(), factor);
+    QCOMPARE(form->ZoomCombo->currentText(), shown);
+    QCOMPARE(Surface(*form)->width(), static_cast<int>(MinDrawingArea * factor));
+  }
+
+  // Ctrl+wheel zooms about the pointer; Ctrl++ and Ctrl+- step the zoom as well.
+  void ctrlWheelAndCtrlPlusMinusZoom() {
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->ScrollBox1->setFocus();
+    const QPoint at(300, 200);
+    const QPoint model(form->ZoomCanvas().Scrn2X(at.x()), form->ZoomCanvas().Scrn2Y(at.y()));
+    auto wheel = [this, at](int delta, Qt::KeyboardModifiers mods) {
+      QWheelEvent event(at, Surface(*form)->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                        Qt::NoButton, mods, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(Surface(*form), &event);
+    };
+    wheel(120, Qt::ControlModifier);
+    QCOMPARE(form->ZoomCanvas().Zoomfactor(), 1.2);
+    QCOMPARE(form->ZoomCombo->currentText(), QString("120%"));
+    // The model point under the pointer stays under it.
+    const QPoint viewport = Surface(*form)->mapTo(form->ScrollBox1->viewport(), QPoint(0, 0));
+    QVERIFY(std::abs(form->ZoomCanvas().X2Scrn(model.x()) + viewport.x() - at.x()) <= 1);
+    QVERIFY(std::abs(form->ZoomCanvas().Y2Scrn(model.y()) + viewport.y() - at.y()) <= 1);
+    wheel(-120, Qt::ControlModifier);
+    wheel(-120, Qt::ControlModifier);
+    QCOMPARE(form->ZoomCanvas().Zoomfactor(), 0.7);
+    // Without Ctrl the wheel scrolls and leaves the zoom alone.
+    wheel(-120, Qt::NoModifier);
+    QCOMPARE(form->ZoomCanvas().Zoomfactor(), 0.7);
+
+    QTest::keyClick(form.get(), Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(form->ZoomCanvas().Zoomfactor(), 1.0);
+    QTest::keyClick(form.get(), Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(form->ZoomCanvas().Zoomfactor(), 1.2);
+    QTest::keyClick(form.get(), Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(form->ZoomCanvas().Zoomfactor(), 1.0);
+    QCOMPARE(form->ZoomCombo->currentText(), QString("100%"));
+    for (int i = 0; i < 20; ++i)
+      QTest::keyClick(form.get(), Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(form->ZoomCanvas().Zoomfactor(), 0.1);
+  }
+
+  // A component far beyond 2000 can be seen and reached: the surface and its scroll range grow
+  // on load, when a component is added or dragged out there, and with the zoom; "Fit" holds it.
+  void theDrawingAreaHoldsEveryComponent() {
+    QTemporaryDir folder;
+    const QString file = folder.filePath("wide.ini");
+    {
+      TModelDocument doc;
+      doc.Model().AddComponent(100, 100, ctStatevar);
+      doc.Model().AddComponent(3880, 2600, ctParameter);
+      doc.SchemeLines = SchemeSectionLines(doc);
+      saveinifile(doc, file.toStdString());
+    }
+    QVERIFY(form->OpenModel(file.toStdString()));
+    QCOMPARE(model().Count(), 2);
+    const TTovalComponent* far = model().Components(1);
+    QVERIFY(Surface(*form)->width() >= far->X() + far->width());
+    QVERIFY(Surface(*form)->height() >= far->Y() + far->height());
+    QScrollBar* h = form->ScrollBox1->horizontalScrollBar();
+    QVERIFY(h->maximum() + form->ScrollBox1->viewport()->width() >= far->X() + far->width());
+
+    EnterZoom(*form, "200%");
+    QVERIFY(Surface(*form)->width() >= 2 * (far->X() + far->width()));
+    EnterZoom(*form, "Fit");
+    const TZoomCanvas& zoom = form->ZoomCanvas();
+    const QSize view = form->ScrollBox1->viewport()->size();
+    QVERIFY(zoom.X2Scrn(far->X() + far->width()) - h->value() <= view.width());
+    QVERIFY(zoom.Y2Scrn(far->Y() + far->height()) -
+                form->ScrollBox1->verticalScrollBar()->value() <=
+            view.height());
+
+    // Dragged farther out, the area follows.
+    EnterZoom(*form, "100%");
+    h->setValue(h->maximum());
+    form->ScrollBox1->verticalScrollBar()->setValue(
+        form->ScrollBox1->verticalScrollBar()->maximum());
+    const int before = Surface(*form)->width();
+    const QPoint grab(far->X() + 5, far->Y() + 5);
+    Click(*form, grab);
+    Drag(*form, grab, grab + QPoint(150, 0));
+    QVERIFY(far->X() > 3880);
+    QVERIFY(Surface(*form)->width() > before);
+    Tool(*form, "AuxvarBtn");
+    Click(*form, {Surface(*form)->width() - 60, 300});
+    QVERIFY(Surface(*form)->width() >= model().Components(model().Count() - 1)->X() + 200);
+  }
+
+  // Open, a recent file and the model dialog's "Load model" ask the save question before they
+  // replace a model with unsaved changes, as closing does; Cancel keeps the model.
+  void openingAnotherModelAsksFirst_data() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Open") << "open";
+    QTest::newRow("recent file") << "recent";
+    QTest::newRow("Load model") << "load";
+  }
+  void openingAnotherModelAsksFirst() {
+    QFETCH(QString, way);
+    const QString file = QString(SKIZZA_EXAMPLES "/logistic.ini");
+    auto open = [this, &way, &file] {
+      if (way == "recent")
+        form->FileListClick(file.toStdString(), 1);
+      else if (way == "open")
+        form->Open1->trigger();
+      else
+        form->ModelDlg().LoadButton->click();
+    };
+    auto finder = [&file](QWidget* modal) {
+      auto* box = qobject_cast<TFindFileDialog*>(modal);
+      if (!box)
+        return false;
+      box->SetInitialDir(QFileInfo(file).absolutePath());
+      box->SetFilename(QFileInfo(file).fileName());
+      box->accept();
+      return true;
+    };
+    auto steps = [&](QMessageBox::StandardButton answer, QString* asked) {
+      std::vector<TModalScript::TStep> list;
+      if (way != "recent")
+        list.push_back(finder);
+      list.push_back(Answer(answer, asked));
+      return list;
+    };
+
+    Tool(*form, "ParBtn");
+    Click(*form, {150, 150});
+    QString asked;
+    {
+      TModalScript script(steps(QMessageBox::Cancel, &asked));
+      open();
+      QCOMPARE(script.Done(), way == "recent" ? size_t(1) : size_t(2));
+    }
+    QCOMPARE(asked, QString("Do you want to save changes to the current model?"));
+    QCOMPARE(model().Count(), 1);
+    QVERIFY(model().FindComponent("P01"));
+
+    asked.clear();
+    {
+      TModalScript script(steps(QMessageBox::No, &asked));
+      open();
+    }
+    QVERIFY(!asked.isEmpty());
+    QVERIFY(!model().FindComponent("P01"));
+    QVERIFY(model().FindComponent("N"));
+    QCOMPARE(form->windowTitle(), "skizza - " + QFileInfo(file).absoluteFilePath());
+
+    // Without changes there is nothing to ask.
+    asked.clear();
+    {
+      std::vector<TModalScript::TStep> list;
+      if (way != "recent")
+        list.push_back(finder);
+      TModalScript script(list);
+      open();
+    }
+    QVERIFY(model().FindComponent("N"));
+  }
+
+  // "Save" (Ctrl+S) writes to the model's own file; a model without a name asks for one as
+  // "Save as" does. The usual shortcuts sit beside the menu texts, which stay.
+  void saveWritesTheModelsOwnFile() {
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QCOMPARE(form->SaveFile1->text(), QString("Save"));
+    QCOMPARE(form->Save1->text(), QString("&Save as"));
+    const std::pair<QAction*, const char*> keys[] = {{form->SaveFile1, "Ctrl+S"},
+                                                     {form->Open1, "Ctrl+O"},
+                                                     {form->New1, "Ctrl+N"},
+                                                     {form->Cancel1, "Ctrl+Q"}};
+    for (const auto& [action, key] : keys)
+      QCOMPARE(action->shortcut(), QKeySequence(key));
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath("grow.ini");
+    form->Document().ThePath = folder.path().toStdString();
+    Tool(*form, "StatevarBtn");
+    Click(*form, {200, 150});
+    {
+      TModalScript script({ChooseFile(file)});
+      form->ScrollBox1->setFocus();
+      QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+      QCOMPARE(script.Done(), size_t(1));
+    }
+    QVERIFY(QFileInfo::exists(file));
+    QCOMPARE(form->windowTitle(), "skizza - " + file);
+
+    model().SetSelected(nullptr);
+    model().Components(0)->SetExpression("3");
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    {
+      // The file has its name now: nothing is asked.
+      TModalScript script({ChooseFile(folder.filePath("other.ini"))});
+      QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+      QCOMPARE(script.Done(), size_t(0));
+    }
+    QVERIFY(!QFileInfo::exists(folder.filePath("other.ini")));
+    QVERIFY(ReadLines(file).join('\n').contains(
+        QString::fromStdString(model().Components(0)->Symbol()) + " = 3;"));
+    QCOMPARE(form->windowTitle(), "skizza - " + file);
+  }
+
+  // A save that fails keeps the model's name: the title does not claim a file that was never
+  // written, whether "Save as" or the model dialog's run named it.
+  void aFailedSaveKeepsTheName() {
+    QTemporaryDir folder;
+    QFile blocker(folder.filePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString good = folder.filePath("grow.ini");
+    const QString bad = folder.filePath("blocker/x.ini");
+    form->Document().ThePath = folder.path().toStdString();
+    Tool(*form, "StatevarBtn");
+    Click(*form, {200, 150});
+    form->Document().ModelFileName = good.toStdString();
+    QVERIFY(form->SaveModel());
+    model().Components(0)->SetExpression("3");
+    QString error;
+    {
+      TModalScript script({ChooseFile(bad), Answer(QMessageBox::Ok, &error)});
+      form->Save1->trigger();
+      QCOMPARE(script.Done(), size_t(2));
+    }
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(form->Document().ModelFileName, good.toStdString());
+    QCOMPARE(form->ModelDlg().inifileEdit->text(), good);
+    QCOMPARE(form->windowTitle(), "skizza - " + good + "*");
+    QVERIFY(!QFileInfo::exists(bad));
+  }
+
+  // Help opened from a dialog's Help button can be used while the dialog is open: it is not
+  // blocked by the dialog, and it stays once the dialog closes.
+  void helpIsUsableBesideAModalDialog() {
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    bool checked = false;
+    QTimer::singleShot(0, [this, &checked] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      QVERIFY(dialog);
+      const auto closeIt = qScopeGuard([dialog] { dialog->close(); });
+      auto* help = dialog->findChild<QPushButton*>("HelpButton");
+      QVERIFY(help);
+      help->click();
+      THelpWindow* window = form->HelpWindow();
+      QVERIFY(window);
+      QVERIFY(window->isVisible());
+      QVERIFY(window->isEnabled());
+      QVERIFY(QTest::qWaitForWindowExposed(window));
+      // A click reaches the help window's tool bar through the window system, which drops the
+      // clicks on windows that a modal dialog blocks.
+      auto* tools = window->findChild<QToolBar*>();
+      QVERIFY(tools);
+      QAction* contents = tools->actions().at(2);
+      QSignalSpy followed(contents, &QAction::triggered);
+      QWidget* button = tools->widgetForAction(contents);
+      const QPoint inWindow = button->mapTo(window, button->rect().center());
+      QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, inWindow);
+      QCOMPARE(followed.count(), 1);
+      checked = true;
+    });
+    // "Parameters/initial values" shows the component dialog modally.
+    form->Parameternames1Click();
+    QVERIFY(checked);
+    QVERIFY(form->HelpWindow()->isVisible());
+    QVERIFY(!form->HelpWindow()->parentWidget());
   }
 };
 

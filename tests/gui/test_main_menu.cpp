@@ -106,12 +106,13 @@ private slots:
       const char* Caption;
       const char* Shortcut;
     } cases[] = {
-        {"New1", "&New", ""},
-        {"Open1", "&Open", ""},
+        {"New1", "&New", "Ctrl+N"},
+        {"Open1", "&Open", "Ctrl+O"},
+        {"SaveFile1", "Save", "Ctrl+S"},
         {"Save1", "&Save as", ""},
         {"Exportscheme1", "&Export scheme", ""},
         {"Copyasmetafile1", "&Copy scheme", "Ctrl+C"},
-        {"Cancel1", "&Cancel", ""},
+        {"Cancel1", "&Cancel", "Ctrl+Q"},
         {"ToMATLAB1", "&Run in MATLAB", "Ctrl+R"},
         {"Redo1", "&Redo", "Ctrl+Y"},
         {"Undo1", "&Undo", "Ctrl+Z"},
@@ -121,6 +122,8 @@ private slots:
         {"Styleofcomponents1", "C&ustomize style", ""},
         {"Customizestyle1", "Customize style", ""},
         {"Resetdefaults1", "&Reset defaults", ""},
+        {"ZoomIn1", "Zoom &in", "Ctrl++"},
+        {"ZoomOut1", "Zoom &out", "Ctrl+-"},
         {"Compile1", "&Check model", ""},
         {"Compileandrun1", "C&ompile and run", ""},
         {"Simulate1", "&Simulate", "F9"},
@@ -265,15 +268,40 @@ private slots:
       const char* Written;
       TPictureFormat Format;
     } cases[] = {
-        {"scheme", 2, "scheme.bmp", pfBmp},     {"scheme", 1, "scheme.wmf", pfWmf},
-        {"scheme.png", 0, "scheme.png", pfEmf}, {"scheme", 3, "scheme.png", pfPng},
-        {"scheme.svg", 6, "scheme.svg", pfSvg}, {"scheme.xyz", 6, "scheme.xyz", pfEmf},
+        {"scheme", 2, "scheme.bmp", pfBmp},
+        {"scheme", 1, "scheme.wmf", pfWmf},
+        {"scheme", 3, "scheme.png", pfPng},
+        {"scheme.svg", 6, "scheme.svg", pfSvg},
+        {"scheme.xyz", 6, "scheme.xyz", pfEmf},
         {"scheme", 6, "scheme", pfEmf},
+        // A known extension the user typed decides, whatever filter was left chosen.
+        {"scheme.png", 0, "scheme.png", pfPng},
+        {"scheme.svg", 0, "scheme.svg", pfSvg},
+        {"scheme.pdf", 0, "scheme.pdf", pfPdf},
+        {"scheme.PNG", 2, "scheme.PNG", pfPng},
+        {"scheme.emf", 3, "scheme.emf", pfEmf},
+        {"scheme.xyz", 3, "scheme.xyz", pfPng},
     };
     for (const auto& c : cases) {
       std::string name = c.Name;
       QCOMPARE(ExportFormat(name, c.Filter), c.Format);
       QCOMPARE(QString::fromStdString(name), QString(c.Written));
+    }
+  }
+
+  // With the filter left at its default, x.png, x.svg and x.pdf receive what their names say.
+  void exportWritesWhatTheNameSays() {
+    QTemporaryDir dir;
+    Add(ctStatevar, 100, 100);
+    const std::pair<const char*, QByteArray> cases[] = {{"x.png", QByteArray::fromHex("89504e47")},
+                                                        {"x.svg", "<?xml"},
+                                                        {"x.pdf", "%PDF"},
+                                                        {"x.emf", QByteArray::fromHex("01000000")}};
+    for (const auto& [name, start] : cases) {
+      form->ExportScheme(dir.filePath(name), 0);
+      QFile file(dir.filePath(name));
+      QVERIFY2(file.open(QIODevice::ReadOnly), name);
+      QVERIFY2(file.read(start.size()) == start, name);
     }
   }
 
@@ -507,10 +535,10 @@ private slots:
     form->Document().ModelFileName = dir.filePath("Lake.ini").toStdString();
     QVERIFY(form->SaveModel());
     const QList<QAction*> items = form->File1->actions();
-    QVERIFY(items.size() == 9);
-    QVERIFY(items[7]->isSeparator());
-    QVERIFY(items[8]->text().startsWith("&1 "));
-    QVERIFY(items[8]->text().endsWith("Lake.ini"));
+    QVERIFY(items.size() == 10);
+    QVERIFY(items[8]->isSeparator());
+    QVERIFY(items[9]->text().startsWith("&1 "));
+    QVERIFY(items[9]->text().endsWith("Lake.ini"));
   }
 };
 

@@ -7,7 +7,9 @@
 #include "modelfile/compile.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
+#include "sim/simulation.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -120,8 +122,8 @@ private slots:
     QCOMPARE(dlg->tEdit->text(), QString("t"));
     QCOMPARE(dlg->MinZaxEdit->text(), QString("0"));
     QCOMPARE(dlg->MaxYaxEdit->text(), QString("10"));
-    QCOMPARE(dlg->RelTolEdit->text(), QString("5E-5"));
-    QCOMPARE(dlg->AbsTolEdit->text(), QString("1E-7"));
+    QCOMPARE(dlg->RelTolEdit->text(), QString("1E-3"));
+    QCOMPARE(dlg->AbsTolEdit->text(), QString("1E-6"));
     QCOMPARE(dlg->StepSizeEdit->text(), QString("0.1"));
     QCOMPARE(dlg->PlotNoEdit->minimum(), 1);
     // The buttons stay in view on the settings page.
@@ -140,7 +142,7 @@ private slots:
     QVERIFY(dlg->ParamMemo1->toPlainText().contains("%%Parameters:"));
     QCOMPARE(dlg->SolverCombo->count(), 18);
     QCOMPARE(dlg->SolverCombo->currentText(), QString("ode45"));
-    QCOMPARE(dlg->XaxCombo->currentText(), QString("N"));
+    QCOMPARE(dlg->XaxCombo->currentText(), QString(""));
     QCOMPARE(dlg->outEdit->text(), QString("N"));
     QCOMPARE(dlg->PageControl1->currentWidget(), dlg->ModelSheet);
   }
@@ -202,7 +204,7 @@ private slots:
     QVERIFY(dlg->StepSizeEdit->isHidden());
     QVERIFY(!dlg->RelTolEdit->isHidden());
     QCOMPARE(dlg->RelTolLabel->text(), QString("Relative tolerance"));
-    QVERIFY(HasLine(doc().CommandLines, "solver ode23 5E-5 1E-7"));
+    QVERIFY(HasLine(doc().CommandLines, "solver ode23 1E-3 1E-6"));
     QCOMPARE(std::count_if(doc().CommandLines.begin(), doc().CommandLines.end(),
                            [](const std::string& l) { return l.starts_with("solver"); }),
              1);
@@ -258,7 +260,8 @@ private slots:
   void theFileNameNamesTheMainWindow() {
     dlg->inifileEdit->setText("/models/lake.ini");
     QCOMPARE(doc().ModelFileName, std::string("/models/lake.ini"));
-    QCOMPARE(form->windowTitle(), QString("skizza - /models/lake.ini"));
+    // Nothing was written under that name yet.
+    QCOMPARE(form->windowTitle(), QString("skizza - /models/lake.ini*"));
   }
 
   void runSavesAndEndsTheProgram() {
@@ -371,22 +374,27 @@ private slots:
     dlg->ShowModel();
     QVERIFY(dlg->ModelMemo->toPlainText().isEmpty());
 
-    QTimer::singleShot(0, [&dir] {
-      auto* finder = qobject_cast<TFindFileDialog*>(QApplication::activeModalWidget());
-      if (!finder)
-        return;
-      finder->SetInitialDir(dir.path());
-      finder->SetFilename("lake.ini");
-      finder->accept();
-    });
+    // The model was cleared since it was saved: the save question comes after the choice.
+    TModalScript script({[&dir](QWidget* modal) {
+                           auto* finder = qobject_cast<TFindFileDialog*>(modal);
+                           if (!finder)
+                             return false;
+                           finder->SetInitialDir(dir.path());
+                           finder->SetFilename("lake.ini");
+                           finder->accept();
+                           return true;
+                         },
+                         Answer(QMessageBox::No)});
     dlg->LoadButton->click();
+    QCOMPARE(script.Done(), size_t(2));
     QCOMPARE(QString::fromStdString(doc().ThePath), dir.path());
     QVERIFY(model().FindComponent("N"));
     QVERIFY(dlg->ModelMemo->toPlainText().contains("N' = r*N;"));
     QVERIFY(dlg->ParamMemo1->toPlainText().contains("simtime 0 20"));
     QCOMPARE(dlg->inifileEdit->text(), dir.filePath("lake.ini"));
     QCOMPARE(form->windowTitle(), "skizza - " + dir.filePath("lake.ini"));
-    QCOMPARE(dlg->XaxCombo->currentText(), QString("N"));
+    // No "ax" line: no phase plane, and no variable on its axes.
+    QCOMPARE(dlg->XaxCombo->currentText(), QString(""));
   }
 
   void escapeClosesAndEnterDoesNotRun() {
@@ -401,6 +409,72 @@ private slots:
     dlg->ShowModel();
     QTest::keyClick(dlg, Qt::Key_Escape);
     QVERIFY(!dlg->isVisible());
+  }
+
+  // What the settings page shows is what a run uses while the commands are missing: its
+  // tolerances, its times and no phase plane.
+  void theSettingsPageShowsWhatARunUses_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("continuous") << int(ctFlow);
+    QTest::newRow("discrete") << int(ctTrain);
+  }
+  void theSettingsPageShowsWhatARunUses() {
+    QFETCH(int, kind);
+    DrawGrowth();
+    if (kind == ctTrain)
+      model().ChangeType(model().CompsOfType(ctFlow).front(), ctTrain);
+    dlg->ShowModel();
+    EnterSettings();
+    const std::unique_ptr<TSimModel> sim = TSimModel::FromDocument(doc());
+    QVERIFY2(sim->CanRun(), sim->Error().c_str());
+    const TSimSettings& run = sim->Settings();
+    QCOMPARE(dlg->StarttEdit->text().toDouble(), run.Start);
+    QCOMPARE(dlg->tstepEdit->text().toDouble(), run.End);
+    if (kind == ctFlow) {
+      QCOMPARE(dlg->RelTolEdit->text().toDouble(), run.RelTol);
+      QCOMPARE(dlg->AbsTolEdit->text().toDouble(), run.AbsTol);
+      QCOMPARE(dlg->StepSizeEdit->text().toDouble(), run.StepSize);
+    }
+    QCOMPARE(
+        dlg->SolverCombo->currentText().toStdString(),
+        TSimModel::SolverFor(dlg->SolverCombo->currentText().toStdString(), sim->IsDiscrete()));
+    QVERIFY(sim->Axes().empty());
+    for (QComboBox* axis : {dlg->XaxCombo, dlg->Yaxcombo, dlg->ZaxCombo})
+      QCOMPARE(axis->currentText(), QString(""));
+    const TSimResult result = sim->Run();
+    QVERIFY(result.OK);
+    QCOMPARE(result.Solver, dlg->SolverCombo->currentText().toStdString());
+    QCOMPARE(result.Times.back(), run.End);
+  }
+
+  // A name given at the run that cannot be written is not the model's name afterwards.
+  void aRunWhoseSaveFailsKeepsTheName() {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    DrawGrowth();
+    doc().ThePath = dir.path().toStdString();
+    dlg->ShowModel();
+    QSignalSpy ended(form.get(), &TMainForm::ProgramEnded);
+    QString error;
+    const QString name = dir.filePath("blocker/pond.ini");
+    TModalScript script({[name](QWidget* modal) {
+                           auto* prompt = qobject_cast<TNoInifileDialog*>(modal);
+                           if (!prompt)
+                             return false;
+                           prompt->InifileEdit->setText(name);
+                           prompt->OKBtn->click();
+                           return true;
+                         },
+                         Answer(QMessageBox::Ok, &error)});
+    dlg->RunBtn->click();
+    QCOMPARE(ended.count(), 0);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(dlg->inifileEdit->text(), QString());
+    QCOMPARE(doc().ModelFileName, std::string());
+    form->FormShow();
+    QVERIFY2(form->windowTitle().startsWith("skizza - [New]"), qPrintable(form->windowTitle()));
   }
 };
 

@@ -106,6 +106,17 @@ class TestResultsWindow : public QObject {
     return QTest::qWaitFor([w] { return !w->Running(); }, 30000);
   }
 
+  // Predator and prey run with the sliders of a and c moved to 0.75 and 0.9.
+  TResultsWindow* SlidersMoved() {
+    TResultsWindow* w = SimulateExample("predator_prey.ini");
+    if (!w)
+      return nullptr;
+    TParameterSliders& sliders = w->Sliders();
+    sliders.SetValue(sliders.IndexOf("a"), 0.75);
+    sliders.SetValue(sliders.IndexOf("c"), 0.9);
+    return WaitForRun(w) ? w : nullptr;
+  }
+
 private slots:
   void init() {
     QVERIFY(dir.isValid());
@@ -132,12 +143,8 @@ private slots:
          true},
         // Without "out" every state variable is plotted.
         {"logistic.ini", "out -1 N", "", {{"TimePlot1", {"N"}}}, "", false},
-        {"observed.ini",
-         "out -1 C",
-         "out -1 C observed('C')",
-         {{"TimePlot1", {"C", "C observed"}}},
-         "",
-         false},
+        // The example shows its measurements as markers.
+        {"observed.ini", "", "", {{"TimePlot1", {"C", "C observed"}}}, "", false},
         {"boxcar.ini", "", "", {{"TimePlot1", {"J", "A"}}}, "", false},
     };
     for (const auto& c : cases) {
@@ -302,12 +309,9 @@ private slots:
   }
 
   void writeToModelIsUndoable() {
-    TResultsWindow* w = SimulateExample("predator_prey.ini");
+    TResultsWindow* w = SlidersMoved();
     QVERIFY(w);
     TParameterSliders& sliders = w->Sliders();
-    sliders.SetValue(sliders.IndexOf("a"), 0.75);
-    sliders.SetValue(sliders.IndexOf("c"), 0.9);
-    QVERIFY(WaitForRun(w));
     sliders.WriteBtn->click();
     TTovalModel& model = form->TovalModel();
     QCOMPARE(model.FindComponent("a")->Expression(), std::string("0.75"));
@@ -326,6 +330,38 @@ private slots:
     QCOMPARE(model.FindComponent("a")->Expression(), std::string("0.6"));
     QCOMPARE(model.FindComponent("c")->Expression(), std::string("0.8"));
     QVERIFY(WaitForRun(w));
+  }
+
+  // The results belong to the model they ran: opening another model or starting a new one
+  // closes the window, so that "Write to model" never writes into the wrong model.
+  void anotherModelClosesTheResults() {
+    for (const char* way : {"open", "new"}) {
+      TResultsWindow* w = SimulateExample("predator_prey.ini");
+      QVERIFY(w);
+      QVERIFY(w->isVisible());
+      MarkSaved(form->Document());
+      if (QString(way) == "open") {
+        QVERIFY(form->OpenModel(SKIZZA_EXAMPLES "/logistic.ini"));
+      } else {
+        AnswerNextMessage(QMessageBox::Yes);
+        form->New1Click();
+      }
+      QVERIFY2(!w->isVisible(), way);
+      QVERIFY(!w->Running());
+    }
+  }
+
+  // A write-back that cannot happen says so: here the parameter was deleted after the run.
+  void writeToModelSaysWhatItCouldNotWrite() {
+    TResultsWindow* w = SlidersMoved();
+    QVERIFY(w);
+    TTovalModel& model = form->TovalModel();
+    model.DeleteComp(model.FindComponent("c"), false);
+    QString said;
+    ReadNextMessage(said);
+    w->Sliders().WriteBtn->click();
+    QCOMPARE(model.FindComponent("a")->Expression(), std::string("0.75"));
+    QVERIFY2(said.contains("no parameter named c"), qPrintable(said));
   }
 
   void modelThatCannotRunSaysWhy() {

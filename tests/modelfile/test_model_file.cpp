@@ -1,5 +1,6 @@
 #include "modelfile/model_file.h"
 
+#include "modelfile/compile.h"
 #include "modelfile/document.h"
 #include "modelfile/grid_text.h"
 #include "modelfile/text_file.h"
@@ -9,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -270,6 +273,69 @@ TEST_F(ModelFile, FailedSaveLeavesFileAndOutcome) {
   fs::create_directories(In("taken.ini"));
   EXPECT_THROW(saveinifile(doc, In("taken.ini")), ETextFileError);
   EXPECT_TRUE(fs::is_directory(In("taken.ini")));
+}
+
+// What a save would write, compared with the last load or save: the title's "*" and the save
+// question follow it.
+TEST_F(ModelFile, UnsavedChangesAreThoseASaveWouldWrite) {
+  TModelDocument doc;
+  EXPECT_FALSE(HasUnsavedChanges(doc)) << "a new document";
+  TTovalComponent* x = doc.Model().AddComponent(100, 100, ctStatevar);
+  EXPECT_TRUE(HasUnsavedChanges(doc));
+  doc.SchemeLines = SchemeSectionLines(doc);
+  saveinifile(doc, In("grow.ini"));
+  EXPECT_FALSE(HasUnsavedChanges(doc));
+
+  const std::vector<std::function<void()>> edits = {
+      [&] { x->SetX(x->X() + 5); },
+      [&] { x->SetExpression("2"); },
+      [&] { doc.CommandLines.push_back("simtime 0 5"); },
+      [&] { doc.ModelDescription = {"grows"}; },
+      [&] {
+        doc.TotalDataGrid = TTextGrid(2, 2);
+        for (auto [col, row, text] :
+             {std::tuple{0, 0, "t"}, {1, 0, "X01"}, {0, 1, "0"}, {1, 1, "1"}})
+          doc.TotalDataGrid.SetCell(col, row, text);
+      },
+      [&] { doc.ModelFileName = In("other.ini"); },
+  };
+  for (size_t i = 0; i < edits.size(); ++i) {
+    LoadInifile(doc, In("grow.ini"));
+    MarkSaved(doc);
+    x = doc.Model().Components(0);
+    ASSERT_EQ(x->TheType(), ctStatevar);
+    edits[i]();
+    EXPECT_TRUE(HasUnsavedChanges(doc)) << "edit " << i;
+  }
+  // Selecting changes nothing that a file keeps.
+  LoadInifile(doc, In("grow.ini"));
+  MarkSaved(doc);
+  doc.Model().SetSelected(doc.Model().Components(0));
+  EXPECT_FALSE(HasUnsavedChanges(doc));
+}
+
+// Compiling lines up the value lines of a file written by hand; nothing that needs saving.
+TEST_F(ModelFile, CompilingALoadedModelLeavesNothingToSave) {
+  for (const std::string& name : Examples) {
+    TModelDocument doc;
+    LoadInifile(doc, Example(name));
+    MarkSaved(doc);
+    CompileModel(doc);
+    EXPECT_FALSE(HasUnsavedChanges(doc)) << name;
+    doc.CommandLines.push_back("simtime 0 5");
+    EXPECT_TRUE(HasUnsavedChanges(doc)) << name;
+  }
+}
+
+TEST_F(ModelFile, AFailedSaveLeavesTheChangesUnsaved) {
+  Write("blocker", {"not a folder"});
+  TModelDocument doc;
+  doc.Model().AddComponent(100, 100, ctStatevar);
+  saveinifile(doc, In("grow.ini"));
+  doc.Model().AddComponent(300, 100, ctParameter);
+  EXPECT_THROW(saveinifile(doc, In("blocker/grow.ini")), ETextFileError);
+  EXPECT_EQ(doc.ModelFileName, In("grow.ini"));
+  EXPECT_TRUE(HasUnsavedChanges(doc));
 }
 
 TEST_F(ModelFile, DataFilePathsAreStoredRelativeToTheModel) {

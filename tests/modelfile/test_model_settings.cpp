@@ -161,11 +161,14 @@ TEST_F(Settings, AxisItemsListEveryElement) {
                                       "M(2,2)", "R(1,1)", "R(1,2)", "p", "E"}));
 }
 
+// Each value shown is the one a run takes while its command is missing: no phase plane without
+// "ax" lines, MATLAB's tolerances, the end time 1000.
 TEST_F(Settings, DefaultsFollowTheModel) {
   TSettingsDefaults empty = SettingsDefaults(model);
   EXPECT_EQ(empty.End, "1000");
   EXPECT_EQ(empty.Solver, "ode45");
-  EXPECT_EQ(empty.XItem, "");
+  EXPECT_EQ(empty.RelTol, "1E-3");
+  EXPECT_EQ(empty.AbsTol, "1E-6");
 
   TTovalComponent* a = Add(ctStatevar, "A");
   TTovalComponent* b = Add(ctStatevar, "B");
@@ -174,22 +177,62 @@ TEST_F(Settings, DefaultsFollowTheModel) {
   model.Connect(train, b, false);
   ASSERT_EQ(model.ModelKind(), mkTrain);
   TSettingsDefaults trains = SettingsDefaults(model);
-  EXPECT_EQ(trains.End, "100");
+  EXPECT_EQ(trains.End, "1000");
   EXPECT_EQ(trains.Solver, "differ");
-  EXPECT_EQ(trains.XItem, "A");
-  EXPECT_EQ(trains.YItem, "B");
   EXPECT_EQ(trains.PlotList, "A B");
   EXPECT_EQ(trains.Start, "0");
   EXPECT_EQ(trains.OutputSteps, "");
   EXPECT_EQ(trains.PlotX, "t");
-  EXPECT_EQ(trains.RelTol, "5E-5");
-  EXPECT_EQ(trains.AbsTol, "1E-7");
+  EXPECT_EQ(trains.RelTol, "1E-3");
+  EXPECT_EQ(trains.AbsTol, "1E-6");
   EXPECT_EQ(trains.StepSize, "0.1");
   EXPECT_EQ(trains.Minimum, "0");
   EXPECT_EQ(trains.Maximum, "10");
+}
 
-  Add(ctStatevar, "C");
-  EXPECT_EQ(SettingsDefaults(model).YItem, "") << "only with exactly two state variables";
+// Imported data become markers: their observed series join the first time plot unless a plot
+// shows them already; without any plot line the default list is written.
+TEST_F(Settings, ImportedDataJoinTheFirstPlot) {
+  Add(ctStatevar, "X")->SetHasData(true);
+  Add(ctStatevar, "Y")->SetHasData(true);
+  Add(ctStatevar, "Z");
+  Add(ctExternvar, "E")->SetHasData(true);
+  const struct {
+    TCommandLines Before;
+    std::vector<std::string> Imported;
+    TCommandLines After;
+  } cases[] = {
+      {{"simtime 0 10", "out -1 X"}, {"X"}, {"simtime 0 10", "out -1 X observed('X')"}},
+      {{"out -1 X Y"}, {"X", "Y", "X"}, {"out -1 X Y observed('X') observed('Y')"}},
+      {{"out -1 X observed('X')"}, {"X"}, {"out -1 X observed('X')"}},
+      {{"out -1 X", "out -2 observed('X')"}, {"X"}, {"out -1 X", "out -2 observed('X')"}},
+      {{"simtime 0 10"}, {"Y"}, {"simtime 0 10", "out -1 X Y Z observed('X') observed('Y') E"}},
+      // No data, no state variable, no component: nothing to show.
+      {{"out -1 X"}, {"Z", "E", "t", "nothing"}, {"out -1 X"}},
+  };
+  for (const auto& c : cases) {
+    TCommandLines lines = c.Before;
+    AddObservedToPlots(lines, model, c.Imported);
+    EXPECT_EQ(lines, c.After) << c.Before.back();
+  }
+}
+
+// The sliders' values go back into the parameters as one undo step; a name that is no
+// parameter of the model is reported and written nowhere.
+TEST_F(Settings, ParameterValuesAreWrittenBackAndMissingOnesReported) {
+  TTovalComponent* r = Add(ctParameter, "r");
+  TTovalComponent* k = Add(ctParameter, "K");
+  Add(ctStatevar, "N")->SetExpression("5");
+  r->SetExpression("0.1");
+  k->SetExpression("100");
+  const std::vector<std::string> missing =
+      WriteParameterValues(model, {{"r", "0.25"}, {"N", "7"}, {"gone", "1"}, {"K", "100"}});
+  EXPECT_EQ(missing, (std::vector<std::string>{"N", "gone"}));
+  EXPECT_EQ(r->Expression(), "0.25");
+  EXPECT_EQ(model.FindComponent("N")->Expression(), "5");
+  model.Undo(false);
+  EXPECT_EQ(r->Expression(), "0.1");
+  EXPECT_EQ(k->Expression(), "100");
 }
 
 struct TReadBackCase {

@@ -225,6 +225,28 @@ TEST_F(Components, SymbolSetterRenamesAndClearsDependentChecks) {
   EXPECT_EQ(model.IndexOf("P01"), -1);
 }
 
+// The expression line is labelled "symbol = "; a rename of the selected component relabels it,
+// and a component whose line shows nothing keeps it empty.
+TEST_F(Components, ARenameRelabelsTheExpressionLine) {
+  TTovalComponent* p = Add(ctParameter);
+  model.SetSelected(p);
+  ASSERT_EQ(host.Status, "P01 = ");
+  p->SetSymbol("rate");
+  EXPECT_EQ(host.Status, "rate = ");
+  host.Status = "rate =";
+  p->SetSymbol("k");
+  EXPECT_EQ(host.Status, "k = ");
+
+  TTovalComponent* c = Add(ctConnector);
+  model.SetSelected(c);
+  c->SetSymbol("link");
+  EXPECT_EQ(host.Status, "");
+  // Another component's rename leaves the selected one's label alone.
+  model.SetSelected(p);
+  Add(ctAuxilvar, 300, 100)->SetSymbol("v");
+  EXPECT_EQ(host.Status, "k = ");
+}
+
 TEST_F(Components, SelectLoadsTheEditors) {
   TTovalComponent* x = Add(ctStatevar);
   model.SetSelected(x);

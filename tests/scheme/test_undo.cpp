@@ -98,11 +98,78 @@ TEST_F(Undo, DeletingASelectionOfThreeIsOneStep) {
   auto before = Picture();
   model.MultiSelect({x, v, p});
   model.DeleteSelection();
-  EXPECT_EQ(model.Count(), 1);
+  // The connector between them goes too, in the same step.
+  EXPECT_EQ(model.Count(), 0);
   model.Undo(false);
   EXPECT_EQ(Picture(), before);
   model.Undo(false);
   EXPECT_EQ(model.Count(), 3);
+}
+
+// Deleting a component takes the information connectors from and to it along, in one step,
+// instead of leaving them behind as grey arrows; flows keep their open ends.
+TEST_F(Undo, DeletingAComponentTakesItsConnectorsAlong) {
+  TTovalComponent* p = Add(ctParameter, 0, 0);
+  TTovalComponent* v = Add(ctAuxilvar, 300, 0);
+  TTovalComponent* x = Add(ctStatevar, 300, 300);
+  TTovalComponent* f = Add(ctFlow, 100, 300);
+  model.Connect(f, x, false);
+  for (auto [from, to] : {std::pair{p, v}, std::pair{p, f}, std::pair{x, v}}) {
+    TTovalComponent* c = Add(ctConnector, 150, 150);
+    model.Connect(c, from, true);
+    model.Connect(c, to, false);
+  }
+  Settle();
+  const auto before = Picture();
+  model.SetSelected(p);
+  model.DeleteSelection();
+  EXPECT_EQ(model.CompsOfType(ctConnector).size(), 1u);
+  EXPECT_EQ(model.FindComponent("P01"), nullptr);
+  model.Undo(false);
+  Settle();
+  EXPECT_EQ(Picture(), before);
+  model.Undo(true);
+  EXPECT_EQ(model.CompsOfType(ctConnector).size(), 1u);
+
+  // A state variable's flow stays, open at that end; its connector goes.
+  model.SetSelected(model.FindComponent("X01"));
+  model.DeleteSelection();
+  EXPECT_TRUE(model.CompsOfType(ctConnector).empty());
+  ASSERT_EQ(model.CompsOfType(ctFlow).size(), 1u);
+  EXPECT_EQ(model.CompsOfType(ctFlow).front()->aTo(), nullptr);
+}
+
+// An edit recorded for undo that changed nothing in the end, such as a rename that was refused
+// or given up, leaves no step; one that changed something keeps it.
+TEST_F(Undo, AnEditThatChangedNothingLeavesNoStep) {
+  TTovalComponent* x = Add(ctStatevar);
+  model.SetSelected(x);
+  model.SaveUndo(x, uaChanged, 1);
+  model.ForgetUnchangedStep(x);
+  model.Undo(false);
+  EXPECT_EQ(model.Count(), 1);
+  model.Undo(false);
+  EXPECT_EQ(model.Count(), 0) << "the selection step and the creation are all there is";
+  EXPECT_FALSE(model.CanUndo());
+  model.Undo(true);
+  model.Undo(true);
+
+  x = model.Components(0);
+  model.SaveUndo(x, uaChanged, 1);
+  x->SetSymbol("N");
+  model.ForgetUnchangedStep(x);
+  model.Undo(false);
+  EXPECT_EQ(x->Symbol(), "X01");
+  EXPECT_TRUE(model.CanRedo());
+
+  // A record that joined a longer step is not the forgetting kind's business.
+  TTovalComponent* p = Add(ctParameter, 300, 300);
+  model.MultiSelect({x, p});
+  model.ForgetUnchangedStep(p);
+  model.Undo(false);
+  EXPECT_EQ(model.Count(), 2);
+  model.Undo(false);
+  EXPECT_EQ(model.Count(), 1);
 }
 
 TEST_F(Undo, SwitchingRecordingOffLeavesNothingToUndo) {

@@ -240,7 +240,8 @@ void TComponentDlg::UpdateComponent() {
   const TWriteBack values = WriteBackValues();
   // 2. Selecting records the component for undo; a component already selected was recorded when
   // it was selected, so an edit here records it again to be undone on its own.
-  if (model.Selected() == comp && Differs(values, *comp))
+  const bool recorded = model.Selected() == comp && Differs(values, *comp);
+  if (recorded)
     model.SaveUndo(comp, uaChanged, 1);
   model.SetSelected(comp);
   // 4 and 5.
@@ -267,6 +268,9 @@ void TComponentDlg::UpdateComponent() {
     comp->SetNRows(values.NRows);
     comp->SetNCols(values.NCols);
   }
+  // A rename refused or given up may leave the component as it was.
+  if (recorded)
+    model.ForgetUnchangedStep(comp);
   RefreshMainEditors(comp);
   FMainForm.UpdatePaintBox(false);
 }

@@ -270,6 +270,8 @@ private:
   // The table, its data file and its flag as they were when the dialog was shown, for Cancel.
   TTextGrid FUndoTotalDataGrid;
   std::string FUndoExternDatafile;
+  // An import adds its observed series to the plots; Cancel takes that back too.
+  std::vector<std::string> FUndoCommandLines;
   bool prevDataFileChanged = false;
   bool FDataPrepared = false;
   bool FDataPageUsed = false;

@@ -6,7 +6,9 @@
 #include "gui/dialogs/data_file_dlg.h"
 #include "gui/dialogs/symbol_dlg.h"
 #include "gui/main_form.h"
+#include "modelfile/data_import.h"
 #include "modelfile/document.h"
+#include "modelfile/model_settings.h"
 #include "scheme/components.h"
 #include "scheme/model.h"
 
@@ -419,6 +421,12 @@ TDataFileDialog& TComponentDlg::DataFileDialog() {
   FDataFileDialog->AfterImport = [this] {
     if (FTheComp && FTheComp->HasData())
       DataCheck->setChecked(true);
+    // Data just imported show as markers in the next run, without retyping the plot list.
+    std::vector<std::string> imported;
+    for (const TColumnMapping& mapping : FDataFileDialog->Mappings())
+      if (mapping.Component)
+        imported.push_back(mapping.Component->Symbol());
+    AddObservedToPlots(FMainForm.Document().CommandLines, Model(), imported);
     const int index = DataFilterCombo->currentIndex();
     const TTovalComponent* shown = index > 0 && index < int(FDataFilters.size())
                                        ? FDataFilters[size_t(index)].Component
@@ -443,6 +451,7 @@ void TComponentDlg::PrepareDataState() {
   SetExternDatafile(doc.ExternDatafile);
   prevDataFileChanged = Model().DataFileChanged();
   FUndoTotalDataGrid = doc.TotalDataGrid;
+  FUndoCommandLines = doc.CommandLines;
   FCurrentSymbol = "-1";
   FDataPrepared = FTheComp != nullptr;
   FDataPageUsed = false;
@@ -526,6 +535,7 @@ void TComponentDlg::SettleDataOnHide() {
   Model().SetDataFileChanged(prevDataFileChanged);
   doc.TotalDataGrid = FUndoTotalDataGrid;
   doc.ExternDatafile = FUndoExternDatafile;
+  doc.CommandLines = FUndoCommandLines;
   DataGrid->HideEdit();
   FDataView.Clear(2, 100);
   DataViewReset();

@@ -279,23 +279,25 @@ void TModelDlg::RunBtnClick() {
     if (!FNoInifileDialog)
       FNoInifileDialog = new TNoInifileDialog(
           this, [this](const QString& current) { return AskFileName(current); });
-    if (FNoInifileDialog->Execute(name))
-      inifileEdit->setText(name);
-    else
+    // The name is the model's once the file is written, not before.
+    if (!FNoInifileDialog->Execute(name))
       name.clear();
   }
   if (name.isEmpty() && !endsAnyway)
     return;
-  if (!name.isEmpty() && !Save(name))
+  if (!name.isEmpty() && !SaveModel(name))
     return;
   FMainForm.EndProgram();
   close();
 }
 
-bool TModelDlg::Save(const QString& name) {
+bool TModelDlg::SaveModel(const QString& name) {
   TModelDocument& doc = Document();
   // The file must say what the drawing says now; the scheme may have changed since showing.
   const bool compiled = CompileIfDrawn();
+  // Without a drawing the scheme section still holds the description and the data.
+  if (compiled && doc.Model().Count() == 0)
+    doc.SchemeLines = SchemeSectionLines(doc);
   FillMemos();
   if (!compiled)
     return false;
@@ -327,12 +329,9 @@ void TModelDlg::dotButtonClick() {
     inifileEdit->setText(name);
 }
 
-void TModelDlg::SaveAsClick() {
+bool TModelDlg::SaveAsClick() {
   const QString name = AskFileName(inifileEdit->text());
-  if (name.isEmpty())
-    return;
-  inifileEdit->setText(name);
-  Save(name);
+  return !name.isEmpty() && SaveModel(name);
 }
 
 void TModelDlg::LoadButtonClick() {
@@ -350,23 +349,17 @@ void TModelDlg::LoadButtonClick() {
   if (!FFindFileDialog->Execute() || FFindFileDialog->Filename().isEmpty())
     return;
 
-  const QString chosenFolder = FFindFileDialog->InitialDir();
-  const QString chosen = QDir(chosenFolder).filePath(FFindFileDialog->Filename());
-  doc.ThePath = chosenFolder.toStdString();
-  QDir::setCurrent(chosenFolder);
-  // Edits of the model being replaced must not reach the one loaded.
-  FParamEdited = false;
-  try {
-    LoadInifile(doc, chosen.toStdString(), FMainForm.FileHooks());
-  } catch (const std::exception& e) {
-    ShowError(QString::fromStdString(e.what()));
-  }
+  const QString chosen = QDir(FFindFileDialog->InitialDir()).filePath(FFindFileDialog->Filename());
+  // The main window refreshes its own model dialog; any other one refreshes itself.
+  if (FMainForm.OpenModel(chosen.toStdString()) && this != &FMainForm.ModelDlg())
+    ModelReplaced();
+}
+
+void TModelDlg::ModelReplaced() {
   FillMemos();
   FillSolverList();
   DefaultsBtnClick();
   ShowFileName();
-  FMainForm.UpdatePaintBox(false);
-  FMainForm.FormShow();
 }
 
 void TModelDlg::ToSchemeClick() {

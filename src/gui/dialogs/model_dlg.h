@@ -36,8 +36,15 @@ public:
   void LoadButtonClick();
   // "...": a chosen name goes to inifileEdit.
   void dotButtonClick();
-  // The main window's "Save as": compiles, asks for a name and saves under it.
-  void SaveAsClick();
+  // The main window's "Save as": compiles, asks for a name and saves under it. False when
+  // nothing was saved.
+  bool SaveAsClick();
+  // Compiles what is drawn and writes the model file under the name (an empty name asks for
+  // one). The model keeps its old name unless the file was written. False when nothing was
+  // saved.
+  bool SaveModel(const QString& name);
+  // Refills the dialog for a model just loaded in place of another.
+  void ModelReplaced();
   // Resets the settings controls without touching the command lines.
   void DefaultsBtnClick();
   // The save box "Name for the file" in the model folder; empty when cancelled.
@@ -115,7 +122,6 @@ private:
   void FillMemos();
   void FillSolverList();
   void ShowFileName();
-  bool Save(const QString& name);
   void ShowError(const QString& message);
 
   void inifileEditChange();

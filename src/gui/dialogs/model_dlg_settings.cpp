@@ -255,14 +255,6 @@ void TModelDlg::DefaultsBtnClick() {
   SetEditSilently(StepSizeEdit, QString::fromStdString(d.StepSize));
   UpdateSolverFields();
 
-  if (!d.XItem.empty()) {
-    const QSignalBlocker blocker(XaxCombo);
-    XaxCombo->setCurrentIndex(XaxCombo->findText(QString::fromStdString(d.XItem)));
-  }
-  if (!d.YItem.empty()) {
-    const QSignalBlocker blocker(Yaxcombo);
-    Yaxcombo->setCurrentIndex(Yaxcombo->findText(QString::fromStdString(d.YItem)));
-  }
   SetEditSilently(outEdit, QString::fromStdString(d.PlotList));
 }
 
