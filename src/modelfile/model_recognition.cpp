@@ -13,10 +13,6 @@ bool IsNameStart(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool IsNameChar(char c) {
-  return IsNameStart(c) || (c >= '0' && c <= '9') || c == '_';
-}
-
 bool IsComponentHeader(const std::string& line) {
   return line.starts_with("%[") && line != "%[data]";
 }
@@ -38,7 +34,7 @@ bool ReadsAsEquation(const std::string& line) {
     return false;
   std::string_view left = TrimBlanksView(text.substr(0, static_cast<size_t>(assignment - 1)));
   size_t end = 0;
-  while (end < left.size() && IsNameChar(left[end]))
+  while (end < left.size() && IsWordChar(left[end]))
     ++end;
   left.remove_prefix(end);
   if (left.starts_with('\''))
