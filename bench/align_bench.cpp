@@ -1,7 +1,7 @@
 // Speed of aligning and distributing a whole large scheme, connections following.
-#include "scheme/align.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
+#include "scheme/geometry/align.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
 #include "scheme_generator.h"
 
 #include <benchmark/benchmark.h>

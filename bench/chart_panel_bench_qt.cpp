@@ -1,7 +1,7 @@
 // Speed of the data page's preview on a long measurement: the series handed to the chart and the
 // chart drawn once at a usual window size.
 #include "gui/chart_panel.h"
-#include "modelfile/data_view.h"
+#include "editor/data_view.h"
 #include "qt_bench_main.h"
 
 #include <QImage>

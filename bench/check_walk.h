@@ -1,7 +1,7 @@
 #pragma once
 // The walk of the check command over every finding of a scheme.
-#include "scheme/checks.h"
-#include "scheme/model.h"
+#include "scheme/checks/checks.h"
+#include "scheme/model/model.h"
 
 inline int CountFindings(TTovalModel& model) {
   int findings = 0;

@@ -4,7 +4,7 @@
 #include "gui/dialogs/component_dlg_grid.h"
 #include "gui/main_form.h"
 #include "qt_bench_main.h"
-#include "scheme/model.h"
+#include "scheme/model/model.h"
 #include "scheme_generator.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 // Speed of the data import and of merging the data page back: both should grow about linearly
 // with the number of rows, times arriving in any order.
-#include "modelfile/data_import.h"
-#include "modelfile/data_view.h"
+#include "editor/data_import.h"
+#include "editor/data_view.h"
 #include "modelfile/text_grid.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
-#include "scheme/null_host.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
+#include "scheme/model/null_host.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Speed of drawing and geometry on large schemes: keeping connections, repainting a view,
 // finding the component under the mouse.
-#include "render/text_metrics.h"
-#include "scheme/canvas.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
+#include "scheme/draw/text_metrics.h"
+#include "scheme/draw/canvas.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
 #include "scheme_generator.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // "Extend scheme" on a block of n decay equations x_i' = -p_i*x_i: every line brings a new state
 // variable and a new parameter, so the scheme grows from one block to 4n + 1 components. The cost
 // should grow about linearly with n, the first time and every time after.
-#include "scheme/components.h"
-#include "scheme/extend_scheme.h"
-#include "scheme/model.h"
+#include "scheme/components/components.h"
+#include "scheme/equations/extend_scheme.h"
+#include "scheme/model/model.h"
 
 #include <benchmark/benchmark.h>
 

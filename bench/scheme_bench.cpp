@@ -1,6 +1,6 @@
 // Speed of the scheme model: building large schemes, undo and redo, symbol look-ups.
-#include "scheme/components.h"
-#include "scheme/model.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
 #include "scheme_generator.h"
 
 #include <benchmark/benchmark.h>

@@ -4,8 +4,8 @@
 // added one by one with nothing attached. The layout spreads the units as a user draws them, or
 // squeezes them onto one line, or piles them all up at one point: the worst cases for finding
 // what lies under a point.
-#include "scheme/components.h"
-#include "scheme/model.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
 
 #include <span>
 #include <string>

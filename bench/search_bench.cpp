@@ -1,6 +1,6 @@
 // Speed of the model search through a large folder tree: 10,000 files in 1,000 folders, three
 // levels deep, searched by a part of a name and by two wildcard patterns.
-#include "modelfile/model_search.h"
+#include "editor/model_search.h"
 
 #include <benchmark/benchmark.h>
 

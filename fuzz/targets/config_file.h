@@ -3,9 +3,9 @@
 // read back to the same schemes, choice and recent files.
 #include "fuzz_common.h"
 
-#include "modelfile/config_file.h"
-#include "modelfile/recent_files.h"
-#include "scheme/model.h"
+#include "editor/config_file.h"
+#include "editor/recent_files.h"
+#include "scheme/model/model.h"
 
 #include <string>
 #include <string_view>

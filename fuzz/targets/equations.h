@@ -10,9 +10,9 @@
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
 #include "modelfile/text_file.h"
-#include "scheme/extend_scheme.h"
-#include "scheme/model.h"
-#include "scheme/scheme_text.h"
+#include "scheme/equations/extend_scheme.h"
+#include "scheme/model/model.h"
+#include "scheme/text/scheme_text.h"
 
 #include <string>
 #include <string_view>

@@ -5,12 +5,12 @@
 #include "fuzz_common.h"
 
 #include "modelfile/data_block.h"
-#include "modelfile/data_import.h"
+#include "editor/data_import.h"
 #include "modelfile/document.h"
 #include "modelfile/grid_text.h"
 #include "modelfile/text_file.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
 
 #include <string>
 #include <string_view>

@@ -8,8 +8,8 @@
 #include "modelfile/grid_text.h"
 #include "modelfile/model_file.h"
 #include "modelfile/text_file.h"
-#include "scheme/model.h"
-#include "scheme/scheme_text.h"
+#include "scheme/model/model.h"
+#include "scheme/text/scheme_text.h"
 
 #include <string>
 #include <string_view>

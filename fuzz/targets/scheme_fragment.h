@@ -3,9 +3,9 @@
 // leaves the model as it was; a paste is one undo step; what was pasted copies and pastes again.
 #include "fuzz_common.h"
 
-#include "scheme/model.h"
-#include "scheme/scheme_fragment.h"
-#include "scheme/undo.h"
+#include "scheme/model/model.h"
+#include "scheme/text/scheme_fragment.h"
+#include "scheme/model/undo.h"
 
 #include <string>
 #include <string_view>

@@ -4,8 +4,8 @@
 #include "fuzz_common.h"
 
 #include "modelfile/text_file.h"
-#include "scheme/model.h"
-#include "scheme/scheme_text.h"
+#include "scheme/model/model.h"
+#include "scheme/text/scheme_text.h"
 
 #include <set>
 #include <string>

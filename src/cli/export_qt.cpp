@@ -4,8 +4,8 @@
 #include "gui/picture_writer.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
-#include "scheme/model.h"
-#include "scheme/scheme_picture.h"
+#include "scheme/model/model.h"
+#include "scheme/draw/scheme_picture.h"
 
 #include <QGuiApplication>
 

@@ -3,8 +3,8 @@
 #include "cli/model_args.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
 
 #include <exception>
 #include <filesystem>

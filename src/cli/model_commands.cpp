@@ -5,10 +5,10 @@
 #include "modelfile/compile.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
-#include "scheme/checks.h"
-#include "scheme/components.h"
-#include "scheme/extend_scheme.h"
-#include "scheme/model.h"
+#include "scheme/checks/checks.h"
+#include "scheme/components/components.h"
+#include "scheme/equations/extend_scheme.h"
+#include "scheme/model/model.h"
 
 #include <filesystem>
 #include <ostream>

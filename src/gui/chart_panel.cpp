@@ -1,7 +1,7 @@
 #include "gui/chart_panel.h"
 
 #include "expr/number_text.h"
-#include "modelfile/data_view.h"
+#include "editor/data_view.h"
 
 #include <QAction>
 #include <QApplication>

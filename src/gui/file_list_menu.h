@@ -1,6 +1,6 @@
 #pragma once
 // The recent files at the end of the File menu.
-#include "modelfile/recent_files.h"
+#include "editor/recent_files.h"
 
 #include <functional>
 #include <string>

@@ -18,11 +18,11 @@
 #include "gui/tool_buttons.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
-#include "modelfile/recent_files.h"
-#include "scheme/drawing_area.h"
-#include "scheme/extend_scheme.h"
-#include "scheme/model.h"
-#include "scheme/zoom_canvas.h"
+#include "editor/recent_files.h"
+#include "scheme/geometry/drawing_area.h"
+#include "scheme/equations/extend_scheme.h"
+#include "scheme/model/model.h"
+#include "scheme/draw/zoom_canvas.h"
 
 #include <QActionGroup>
 #include <QApplication>

@@ -2,9 +2,9 @@
 // The editor's main window: the toolbar with the tool modes, the status bar that doubles as the
 // expression editor, and the drawing surface in its scroll box. It owns the document with the
 // one scheme model and is the model's host.
-#include "scheme/align.h"
-#include "scheme/comptypes.h"
-#include "scheme/host.h"
+#include "scheme/geometry/align.h"
+#include "scheme/components/comptypes.h"
+#include "scheme/model/host.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -2,8 +2,8 @@
 #include "gui/main_form.h"
 
 #include "gui/main_form_menus.h"
-#include "scheme/model.h"
-#include "scheme/scheme_fragment.h"
+#include "scheme/model/model.h"
+#include "scheme/text/scheme_fragment.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

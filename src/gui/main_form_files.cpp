@@ -13,14 +13,14 @@
 #include "gui/file_list_menu.h"
 #include "gui/picture_writer.h"
 #include "gui/results_window.h"
-#include "modelfile/config_file.h"
+#include "editor/config_file.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
-#include "modelfile/recent_files.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
-#include "scheme/scheme_picture.h"
-#include "scheme/select_list.h"
+#include "editor/recent_files.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
+#include "scheme/draw/scheme_picture.h"
+#include "editor/select_list.h"
 
 #include <QClipboard>
 #include <QComboBox>

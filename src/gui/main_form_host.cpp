@@ -7,8 +7,8 @@
 #include "gui/memo_longstrings.h"
 #include "gui/paint_box.h"
 #include "gui/qpainter_canvas.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
 
 #include <QAction>
 #include <QFontMetrics>

@@ -7,9 +7,9 @@
 #include "gui/paint_box.h"
 #include "modelfile/document.h"
 #include "modelfile/grid_text.h"
-#include "scheme/align.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
+#include "scheme/geometry/align.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
 
 #include <QActionGroup>
 #include <QComboBox>

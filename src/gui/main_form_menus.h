@@ -1,6 +1,6 @@
 #pragma once
 // What the menus need to know to enable their items, and the help topic of each kind.
-#include "scheme/comptypes.h"
+#include "scheme/components/comptypes.h"
 
 class TTovalModel;
 

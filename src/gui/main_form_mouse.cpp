@@ -5,9 +5,9 @@
 #include "gui/dialogs/component_dlg.h"
 #include "gui/paint_box.h"
 #include "gui/qpainter_canvas.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
-#include "scheme/zoom_canvas.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
+#include "scheme/draw/zoom_canvas.h"
 
 #include <QApplication>
 #include <QKeyEvent>

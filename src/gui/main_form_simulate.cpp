@@ -8,8 +8,8 @@
 #include "modelfile/compile.h"
 #include "modelfile/document.h"
 #include "modelfile/model_settings.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
 #include "sim/simulation.h"
 
 #include <QFileInfo>

@@ -4,11 +4,11 @@
 #include "gui/main_form.h"
 
 #include "gui/paint_box.h"
-#include "scheme/components.h"
-#include "scheme/drawing_area.h"
-#include "scheme/model.h"
-#include "scheme/zoom_canvas.h"
-#include "scheme/zoom_text.h"
+#include "scheme/components/components.h"
+#include "scheme/geometry/drawing_area.h"
+#include "scheme/model/model.h"
+#include "scheme/draw/zoom_canvas.h"
+#include "editor/zoom_text.h"
 
 #include <QAction>
 #include <QComboBox>

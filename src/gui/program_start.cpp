@@ -1,7 +1,7 @@
 #include "gui/program_start.h"
 
 #include "gui/main_form.h"
-#include "modelfile/config_file.h"
+#include "editor/config_file.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The canvas on a QPainter: the drawing surface, images, SVG and PDF. One device unit of the
 // painter is one pixel of the picture.
-#include "scheme/canvas.h"
+#include "scheme/draw/canvas.h"
 
 class QPainter;
 class QFont;

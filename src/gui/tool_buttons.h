@@ -1,6 +1,6 @@
 #pragma once
 // The pictures of the tool buttons, drawn to look like the components they add.
-#include "scheme/comptypes.h"
+#include "scheme/components/comptypes.h"
 
 #include <QIcon>
 

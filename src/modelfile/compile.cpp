@@ -8,10 +8,10 @@
 #include "modelfile/model_file.h"
 #include "modelfile/model_text.h"
 #include "modelfile/observation_data.h"
-#include "scheme/checks.h"
-#include "scheme/components.h"
-#include "scheme/host.h"
-#include "scheme/model.h"
+#include "scheme/checks/checks.h"
+#include "scheme/components/components.h"
+#include "scheme/model/host.h"
+#include "scheme/model/model.h"
 
 #include <algorithm>
 #include <cctype>

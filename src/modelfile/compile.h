@@ -3,7 +3,7 @@
 // the command lines (values, data and parameter groups) and the scheme lines. The user's own
 // command lines survive. IndexOfpar and StartsWithWord, which extending the scheme shares, are in
 // scheme/equations.h.
-#include "scheme/equations.h"
+#include "scheme/equations/equations.h"
 
 #include <string>
 #include <vector>

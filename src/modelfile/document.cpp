@@ -3,7 +3,7 @@
 #include "modelfile/compile.h"
 #include "modelfile/model_file.h"
 #include "modelfile/observation_data.h"
-#include "scheme/model.h"
+#include "scheme/model/model.h"
 
 TModelDocument::TModelDocument(TSchemeHost* host) : FModel(std::make_unique<TTovalModel>(host)) {
   FModel->SetDataLink(this);

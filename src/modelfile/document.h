@@ -2,7 +2,7 @@
 // The model being edited: the scheme, the model file's texts, the model description and the
 // observation data, in one object that the windows and the command line share.
 #include "modelfile/text_grid.h"
-#include "scheme/data_link.h"
+#include "scheme/model/data_link.h"
 
 #include <memory>
 #include <string>

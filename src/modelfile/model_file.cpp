@@ -8,9 +8,9 @@
 #include "modelfile/model_recognition.h"
 #include "modelfile/model_text.h"
 #include "modelfile/text_file.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
-#include "scheme/scheme_text.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
+#include "scheme/text/scheme_text.h"
 
 #include <filesystem>
 #include <string_view>

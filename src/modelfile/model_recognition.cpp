@@ -2,7 +2,7 @@
 
 #include "expr/text_trim.h"
 #include "modelfile/model_text.h"
-#include "scheme/equations.h"
+#include "scheme/equations/equations.h"
 
 #include <algorithm>
 #include <string_view>

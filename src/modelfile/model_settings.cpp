@@ -1,9 +1,9 @@
 #include "modelfile/model_settings.h"
 
 #include "expr/text_trim.h"
-#include "scheme/components.h"
-#include "scheme/equations.h"
-#include "scheme/model.h"
+#include "scheme/components/components.h"
+#include "scheme/equations/equations.h"
+#include "scheme/model/model.h"
 
 #include <algorithm>
 #include <string_view>

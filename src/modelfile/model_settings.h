@@ -2,7 +2,7 @@
 // The toolbox settings kept among the command lines ("simtime", "ax", "solver", "out"): reading
 // their arguments, writing their lines, the solver lists and the defaults the settings page shows.
 // The command lines are the single source of truth; the page only mirrors them.
-#include "scheme/comptypes.h"
+#include "scheme/components/comptypes.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "render/emf_writer.h"
 
-#include "render/text_metrics.h"
+#include "scheme/draw/text_metrics.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,7 +1,7 @@
 #pragma once
 // A canvas that writes what is drawn on it as an Enhanced Metafile, one device pixel per
 // logical unit at 96 pixels per inch.
-#include "scheme/canvas.h"
+#include "scheme/draw/canvas.h"
 
 #include <cstdint>
 #include <optional>

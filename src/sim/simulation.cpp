@@ -2,8 +2,8 @@
 
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
 #include "sim/ode_solvers.h"
 #include "sim/sim_plan.h"
 #include "sim/sim_stop.h"

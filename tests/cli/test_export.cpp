@@ -1,6 +1,6 @@
 // skizza-cli export: every example in every picture format.
 #include "cli_run.h"
-#include "modelfile/temp_folder.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 

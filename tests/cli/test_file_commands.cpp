@@ -1,5 +1,5 @@
 #include "cli_run.h"
-#include "modelfile/temp_folder.h"
+#include "temp_folder.h"
 
 #include "modelfile/text_file.h"
 

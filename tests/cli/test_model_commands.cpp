@@ -1,9 +1,9 @@
 #include "cli_run.h"
-#include "modelfile/temp_folder.h"
+#include "temp_folder.h"
 
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
-#include "scheme/model.h"
+#include "scheme/model/model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // skizza-cli run: the CSV table of a simulation, its options and its failures.
 #include "cli_run.h"
-#include "modelfile/temp_folder.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // Driving the main window as a user does: tools, clicks and drags on the drawing surface.
 #include "gui/main_form.h"
 #include "gui/paint_box.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
 
 #include <QApplication>
 #include <QComboBox>

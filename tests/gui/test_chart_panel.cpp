@@ -1,6 +1,6 @@
 #include "gui/chart_panel.h"
 
-#include "modelfile/data_view.h"
+#include "editor/data_view.h"
 #include "modelfile/text_grid.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 #include "gui/main_form.h"
 #include "modelfile/document.h"
 #include "modelfile/text_grid.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
 
 #include <QApplication>
 #include <QCheckBox>

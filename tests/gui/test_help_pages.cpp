@@ -2,7 +2,7 @@
 // no page links to a page or picture that is not there.
 #include "gui/help_window.h"
 #include "gui/main_form_menus.h"
-#include "scheme/comptypes.h"
+#include "scheme/components/comptypes.h"
 
 #include <QApplication>
 #include <QDir>

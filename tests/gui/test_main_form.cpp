@@ -5,7 +5,7 @@
 #include "gui/help_window.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
-#include "scheme/drawing_area.h"
+#include "scheme/geometry/drawing_area.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -14,8 +14,8 @@
 #include "gui/results_window.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
-#include "modelfile/recent_files.h"
-#include "scheme/scheme_fragment.h"
+#include "editor/recent_files.h"
+#include "scheme/text/scheme_fragment.h"
 
 #include <QAction>
 #include <QChartView>

@@ -1,6 +1,6 @@
 #include "gui/picture_writer.h"
 #include "gui/qpainter_canvas.h"
-#include "scheme/zoom_canvas.h"
+#include "scheme/draw/zoom_canvas.h"
 
 #include <QFile>
 #include <QImage>

@@ -6,8 +6,8 @@
 #include "gui/results_window.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
 #include "sim/simulation.h"
 
 #include <QChart>

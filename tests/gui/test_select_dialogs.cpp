@@ -2,7 +2,7 @@
 #include "gui/dialogs/select_dlg.h"
 #include "gui/dialogs/type_dlg.h"
 #include "gui_test_helpers.h"
-#include "scheme/checks.h"
+#include "scheme/checks/checks.h"
 
 #include <QLabel>
 #include <QListWidget>

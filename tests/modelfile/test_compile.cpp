@@ -2,12 +2,12 @@
 
 #include "modelfile/definition_order.h"
 #include "modelfile/document.h"
-#include "modelfile/drawing_fixture.h"
+#include "drawing_fixture.h"
 #include "modelfile/model_file.h"
-#include "scheme/checks.h"
-#include "scheme/components.h"
-#include "scheme/extend_scheme.h"
-#include "scheme/model.h"
+#include "scheme/checks/checks.h"
+#include "scheme/components/components.h"
+#include "scheme/equations/extend_scheme.h"
+#include "scheme/model/model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "modelfile/data_block.h"
-#include "modelfile/temp_folder.h"
+#include "temp_folder.h"
 
 #include "modelfile/grid_text.h"
 #include "modelfile/text_file.h"

@@ -1,9 +1,9 @@
 #include "modelfile/document.h"
 
 #include "modelfile/observation_data.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
-#include "scheme/null_host.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
+#include "scheme/model/null_host.h"
 
 #include <gtest/gtest.h>
 

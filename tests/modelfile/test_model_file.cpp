@@ -4,8 +4,8 @@
 #include "modelfile/document.h"
 #include "modelfile/grid_text.h"
 #include "modelfile/text_file.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "modelfile/model_settings.h"
 
-#include "scheme/components.h"
-#include "scheme/model.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
 
 #include <gtest/gtest.h>
 

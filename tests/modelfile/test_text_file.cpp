@@ -1,5 +1,5 @@
 #include "modelfile/text_file.h"
-#include "modelfile/temp_folder.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 

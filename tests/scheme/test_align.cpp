@@ -1,6 +1,6 @@
-#include "scheme/align.h"
+#include "scheme/geometry/align.h"
 
-#include "scheme/points.h"
+#include "scheme/geometry/points.h"
 #include "scheme_fixture.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "scheme_fixture.h"
 
 #include "expr/matrix_command.h"
-#include "scheme/checks.h"
+#include "scheme/checks/checks.h"
 
 namespace {
 

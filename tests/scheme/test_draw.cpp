@@ -1,7 +1,7 @@
 // Drawing on the recording canvas: shapes, paths, valves, locomotives, arrow heads, the grey rule.
-#include "render/recording_canvas.h"
-#include "scheme/draw_helpers.h"
-#include "scheme/scheme_picture.h"
+#include "scheme/draw/recording_canvas.h"
+#include "scheme/draw/draw_helpers.h"
+#include "scheme/draw/scheme_picture.h"
 #include "scheme_fixture.h"
 
 #include <climits>

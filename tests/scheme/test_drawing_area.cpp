@@ -1,5 +1,5 @@
 // The drawing area the editor scrolls over grows with the scheme.
-#include "scheme/drawing_area.h"
+#include "scheme/geometry/drawing_area.h"
 
 #include "scheme_fixture.h"
 

@@ -1,8 +1,8 @@
 #include "scheme_fixture.h"
 
-#include "scheme/checks.h"
-#include "scheme/equations.h"
-#include "scheme/extend_scheme.h"
+#include "scheme/checks/checks.h"
+#include "scheme/equations/equations.h"
+#include "scheme/equations/extend_scheme.h"
 
 namespace {
 

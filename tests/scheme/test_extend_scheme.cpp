@@ -1,7 +1,7 @@
 #include "scheme_fixture.h"
 
-#include "scheme/checks.h"
-#include "scheme/extend_scheme.h"
+#include "scheme/checks/checks.h"
+#include "scheme/equations/extend_scheme.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Hit testing, connection geometry, dragging and the rubber band.
-#include "render/recording_canvas.h"
+#include "scheme/draw/recording_canvas.h"
 #include "scheme_fixture.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "scheme_fixture.h"
 
-#include "scheme/data_link.h"
+#include "scheme/model/data_link.h"
 
 #include <cstdio>
 #include <map>

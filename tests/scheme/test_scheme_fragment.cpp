@@ -1,7 +1,7 @@
 // Copying components and pasting them into the same or another scheme.
 #include "scheme_fixture.h"
 
-#include "scheme/scheme_fragment.h"
+#include "scheme/text/scheme_fragment.h"
 
 #include <map>
 

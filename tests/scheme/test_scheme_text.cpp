@@ -1,4 +1,4 @@
-#include "scheme/scheme_text.h"
+#include "scheme/text/scheme_text.h"
 
 #include "scheme_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "scheme/statement_text.h"
+#include "scheme/equations/statement_text.h"
 
 #include <gtest/gtest.h>
 

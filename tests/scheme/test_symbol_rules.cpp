@@ -1,6 +1,6 @@
 #include "scheme_fixture.h"
 
-#include "scheme/symbol_rules.h"
+#include "scheme/components/symbol_rules.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include "modelfile/compile.h"
 #include "modelfile/document.h"
-#include "modelfile/drawing_fixture.h"
+#include "drawing_fixture.h"
 #include "modelfile/model_file.h"
-#include "modelfile/temp_folder.h"
+#include "temp_folder.h"
 #include "modelfile/text_grid.h"
 
 #include <gtest/gtest.h>

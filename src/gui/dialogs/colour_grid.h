@@ -1,7 +1,7 @@
 #pragma once
 // A grid of the sixteen standard colours to choose one by mouse or keyboard. A colour that is not
 // among them gets a cell of its own after the grid, so that showing a style never loses it.
-#include "scheme/styles.h"
+#include "scheme/components/styles.h"
 
 #include <QWidget>
 

@@ -2,9 +2,9 @@
 
 #include "expr/matlab_parser.h"
 #include "gui/main_form.h"
-#include "scheme/component_edit.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
+#include "editor/component_edit.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // "Edit a component": edits one component of the scheme on the "Expression" page, and the
 // model-wide tables of parameters, initial values and equations on the grid pages.
-#include "modelfile/data_view.h"
+#include "editor/data_view.h"
 #include "modelfile/text_grid.h"
 
 #include <QDialog>

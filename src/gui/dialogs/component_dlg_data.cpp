@@ -6,11 +6,11 @@
 #include "gui/dialogs/data_file_dlg.h"
 #include "gui/dialogs/symbol_dlg.h"
 #include "gui/main_form.h"
-#include "modelfile/data_import.h"
+#include "editor/data_import.h"
 #include "modelfile/document.h"
 #include "modelfile/model_settings.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
 
 #include <QAbstractTableModel>
 #include <QAction>

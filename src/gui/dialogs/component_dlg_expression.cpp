@@ -7,9 +7,9 @@
 #include "gui/dialogs/unit_dialog.h"
 #include "gui/main_form.h"
 #include "gui/memo_longstrings.h"
-#include "scheme/component_edit.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
+#include "editor/component_edit.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
 
 #include <QCheckBox>
 #include <QComboBox>

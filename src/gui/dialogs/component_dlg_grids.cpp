@@ -8,9 +8,9 @@
 #include "gui/memo_longstrings.h"
 #include "modelfile/grid_text.h"
 #include "modelfile/text_file.h"
-#include "scheme/component_edit.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
+#include "editor/component_edit.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
 
 #include <QAction>
 #include <QApplication>

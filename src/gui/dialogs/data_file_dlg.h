@@ -1,7 +1,7 @@
 #pragma once
 // "Import data": columns of a delimited text file, or of the clipboard, mapped to "t" and to
 // symbols and read into the observation data table.
-#include "modelfile/data_import.h"
+#include "editor/data_import.h"
 
 #include <QDialog>
 #include <QString>

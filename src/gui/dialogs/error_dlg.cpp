@@ -3,8 +3,8 @@
 #include "gui/dialogs/symbol_error_dlg.h"
 #include "gui/main_form.h"
 #include "gui/memo_longstrings.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>

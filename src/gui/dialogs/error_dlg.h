@@ -1,7 +1,7 @@
 #pragma once
 // "Error in scheme": walks through the scheme's errors one at a time beside the main window and
 // lets the user correct, ignore or delete the offending component.
-#include "scheme/checks.h"
+#include "scheme/checks/checks.h"
 
 #include <QDialog>
 #include <cstdint>

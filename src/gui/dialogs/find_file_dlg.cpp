@@ -1,7 +1,7 @@
 #include "gui/dialogs/find_file_dlg.h"
 
-#include "modelfile/model_preview.h"
-#include "modelfile/model_search.h"
+#include "editor/model_preview.h"
+#include "editor/model_search.h"
 #include "modelfile/text_file.h"
 
 #include <QApplication>

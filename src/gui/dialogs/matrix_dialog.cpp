@@ -3,8 +3,8 @@
 #include "expr/matlab_parser.h"
 #include "gui/main_form.h"
 #include "gui/memo_longstrings.h"
-#include "modelfile/matrix_clipboard.h"
-#include "scheme/model.h"
+#include "editor/matrix_clipboard.h"
+#include "scheme/model/model.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 // "Edit a vector or matrix": edits a vector or matrix value as a MATLAB command or as a table of
 // numbers, keeps both in step and reports the size back in its counters.
-#include "expr/matrix_editing.h"
+#include "editor/matrix_editing.h"
 
 #include <QDialog>
 #include <QPointer>

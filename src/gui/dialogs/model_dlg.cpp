@@ -7,7 +7,7 @@
 #include "modelfile/compile.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
-#include "scheme/model.h"
+#include "scheme/model/model.h"
 
 #include <QComboBox>
 #include <QDir>

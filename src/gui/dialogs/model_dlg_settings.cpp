@@ -4,7 +4,7 @@
 
 #include "gui/main_form.h"
 #include "modelfile/document.h"
-#include "scheme/model.h"
+#include "scheme/model/model.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 #include "gui/dialogs/comp_frame.h"
 #include "gui/dialogs/ok_cancel_row.h"
 #include "gui/main_form.h"
-#include "scheme/component_edit.h"
+#include "editor/component_edit.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

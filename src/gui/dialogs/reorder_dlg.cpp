@@ -1,8 +1,8 @@
 #include "gui/dialogs/reorder_dlg.h"
 
 #include "gui/main_form.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

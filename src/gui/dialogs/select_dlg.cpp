@@ -2,9 +2,9 @@
 
 #include "gui/dialogs/component_dlg.h"
 #include "gui/main_form.h"
-#include "scheme/components.h"
-#include "scheme/model.h"
-#include "scheme/select_list.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
+#include "editor/select_list.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "gui/main_form.h"
 #include "gui/paint_box.h"
-#include "scheme/model.h"
+#include "scheme/model/model.h"
 
 #include <QComboBox>
 #include <QFontDialog>

@@ -1,8 +1,8 @@
 #pragma once
 // "Customize styles": edits one of the four stored style schemes, one style slot per page, and
 // makes it the active style set.
-#include "scheme/comptypes.h"
-#include "scheme/styles.h"
+#include "scheme/components/comptypes.h"
+#include "scheme/components/styles.h"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 
 #include "gui/dialogs/ok_cancel_row.h"
 #include "gui/main_form.h"
-#include "modelfile/data_import.h"
+#include "editor/data_import.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

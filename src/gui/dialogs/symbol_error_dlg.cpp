@@ -1,8 +1,8 @@
 #include "gui/dialogs/symbol_error_dlg.h"
 
-#include "scheme/components.h"
-#include "scheme/model.h"
-#include "scheme/symbol_rules.h"
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
+#include "scheme/components/symbol_rules.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 // "Change Type": chooses the kind the selected components become.
-#include "scheme/comptypes.h"
+#include "scheme/components/comptypes.h"
 
 #include <QDialog>
 

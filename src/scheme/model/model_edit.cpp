@@ -1,0 +1,230 @@
+#include "scheme/model/model.h"
+
+#include "scheme/components/components.h"
+#include "scheme/model/data_link.h"
+#include "scheme/model/host.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace {
+
+// Switches recording off for a while without emptying the history.
+class TUndoPause {
+public:
+  explicit TUndoPause(bool& flag) : FFlag(flag), FWas(flag) { FFlag = false; }
+  ~TUndoPause() { FFlag = FWas; }
+  TUndoPause(const TUndoPause&) = delete;
+  TUndoPause& operator=(const TUndoPause&) = delete;
+
+private:
+  bool& FFlag;
+  bool FWas;
+};
+
+void ClearError(TTovalComponent* c) {
+  if (c)
+    c->SetSyntaxError("");
+}
+
+// The information connectors from or to the components that go and not going themselves: with
+// an open end they would be left behind as grey arrows that mean nothing.
+std::vector<TTovalComponent*>
+ConnectorsLeftBehind(const std::vector<std::unique_ptr<TTovalComponent>>& components,
+                     const std::vector<TTovalComponent*>& going) {
+  const std::unordered_set<const TTovalComponent*> gone(going.begin(), going.end());
+  std::vector<TTovalComponent*> connectors;
+  for (const auto& c : components)
+    if (c->TheType() == ctConnector && !gone.contains(c.get()) &&
+        (gone.contains(c->From()) || gone.contains(c->aTo())))
+      connectors.push_back(c.get());
+  return connectors;
+}
+
+} // namespace
+
+void TTovalModel::DeleteComp(TTovalComponent* AComp, bool MultiSelect) {
+  if (!AComp)
+    return;
+  SaveUndo(AComp, uaDeleted, MultiSelect ? 0 : 1);
+  RemoveComp(AComp);
+}
+
+void TTovalModel::RemoveComp(TTovalComponent* AComp) {
+  size_t index = AComp->FListIndex;
+  if (index >= FComponents.size() || FComponents[index].get() != AComp)
+    return;
+  // Undo must not lose data that redo cannot bring back, so it does not ask.
+  if (!FUndoing && AComp->HasData() && FDataLink && FDataLink->HasData(AComp->Symbol()) >= 0) {
+    const std::string& s = AComp->Symbol();
+    if (FHost->AskYesNo("Do you want to delete the data of \"" + s + "\" also?"))
+      FDataLink->deletedata(s);
+  }
+
+  std::unique_ptr<TTovalComponent> owned = std::move(FComponents[index]);
+  FComponents.erase(FComponents.begin() + static_cast<std::ptrdiff_t>(index));
+  RenumberFrom(index);
+  AComp->FListIndex = TTovalComponent::NotListed;
+  GeometryChanged();
+  UnindexSymbol(AComp, AComp->Symbol());
+  FByKey.erase(AComp->FUndoKey);
+  bool wasSelected = Selected() == AComp;
+  std::erase(FSelectList, AComp);
+  std::erase(FTempList, AComp);
+  if (wasSelected)
+    HideEditors();
+
+  for (const auto& p : FComponents) {
+    if (p->aTo() == AComp) {
+      p->SetaTo(nullptr);
+      p->SetSyntaxError("");
+      ClearError(p->From());
+    }
+    if (p->From() == AComp) {
+      p->SetFrom(nullptr);
+      p->SetSyntaxError("");
+      ClearError(p->aTo());
+    }
+  }
+  ClearError(AComp->aTo());
+  ClearError(AComp->From());
+  owned.reset();
+  UpdateModelKind();
+}
+
+void TTovalModel::DeleteSelection() {
+  if (FSelectList.size() == 1) {
+    // The clouds at its ends and the connectors to or from it go with it, all in one undo step.
+    TTovalComponent* c = FSelectList.front();
+    bool joined = false;
+    for (TTovalComponent* connector : ConnectorsLeftBehind(FComponents, {c})) {
+      DeleteComp(connector, joined);
+      joined = true;
+    }
+    if (c->From() && c->From()->TheType() == ctCloud) {
+      DeleteComp(c->From(), joined);
+      joined = true;
+    }
+    if (c->aTo() && c->aTo()->TheType() == ctCloud) {
+      DeleteComp(c->aTo(), joined);
+      joined = true;
+    }
+    DeleteComp(c, joined);
+  } else if (FSelectList.size() > 1 && FHost->AskYesNo("OK to delete selection?")) {
+    // The deletions join the step in which the selection was made.
+    std::vector<TTovalComponent*> selection = FSelectList;
+    for (TTovalComponent* connector : ConnectorsLeftBehind(FComponents, selection))
+      DeleteComp(connector, true);
+    for (auto it = selection.rbegin(); it != selection.rend(); ++it)
+      DeleteComp(*it, true);
+  }
+  FHost->UpdatePaintBox();
+}
+
+std::vector<TTovalComponent*> TTovalModel::IsolatedComponents() const {
+  std::unordered_set<const TTovalComponent*> attached;
+  for (const auto& c : FComponents) {
+    attached.insert(c->From());
+    attached.insert(c->aTo());
+  }
+  std::vector<TTovalComponent*> isolated;
+  for (const auto& c : FComponents)
+    if (!c->From() && !c->aTo() && !attached.contains(c.get()))
+      isolated.push_back(c.get());
+  return isolated;
+}
+
+void TTovalModel::DeleteIsolatedComponents(
+    const std::function<bool(const TTovalComponent&)>& keep) {
+  // Deleting an isolated component changes no other component's links.
+  const std::vector<TTovalComponent*> isolated = IsolatedComponents();
+  for (auto c = isolated.rbegin(); c != isolated.rend(); ++c)
+    if (!keep || !keep(**c))
+      DeleteComp(*c, false);
+}
+
+TTovalComponent* TTovalModel::ReplaceComp(TTovalComponent* AComp, TComptype aType) {
+  if (!AComp)
+    return nullptr;
+  TUndoPause pause(FActiveUndo);
+  std::vector<TTovalComponent*> links = Connectors(AComp, cAll);
+  TTovalComponent* c = AddAt(AComp->X(), AComp->Y(), aType);
+  if (c->IsConnector()) {
+    c->SetFrom(AComp->From());
+    c->SetaTo(AComp->aTo());
+    NoteEnds(c);
+  }
+  for (TTovalComponent* p : links) {
+    if (p->From() == AComp)
+      p->SetFrom(c);
+    if (p->aTo() == AComp)
+      p->SetaTo(c);
+    NoteEnds(p);
+  }
+  return c;
+}
+
+TTovalComponent* TTovalModel::ChangeType(TTovalComponent* Comp, TComptype newtype) {
+  if (!Comp || newtype == Comp->TheType())
+    return nullptr;
+  SetSelected(nullptr);
+  // Recorded before the rewiring, so that undo knows what was attached to it.
+  SaveUndo(Comp, uaDeleted, 1);
+  TTovalComponent* c = ReplaceComp(Comp, newtype);
+  c->Assign(*Comp);
+  RemoveComp(Comp);
+  SaveUndo(c, uaCreated, 0);
+  return c;
+}
+
+TTovalComponent* TTovalModel::Selected() const {
+  return FSelectList.size() == 1 ? FSelectList.front() : nullptr;
+}
+
+bool TTovalModel::IsSelected(const TTovalComponent* AComp) const {
+  return std::find(FSelectList.begin(), FSelectList.end(), AComp) != FSelectList.end();
+}
+
+void TTovalModel::CommitEditors(TTovalComponent* S) {
+  S->SetText(FHost->EditorText(ieText));
+  S->SetSymbol(FHost->EditorText(ieSymbol));
+  S->SetExpression(FHost->EditorText(ieExpression));
+}
+
+void TTovalModel::SetSelected(TTovalComponent* Value) {
+  TTovalComponent* s = Selected();
+  if (s && Value != s)
+    CommitEditors(s);
+  if (FSelectList.size() <= 1 && Value == Selected())
+    return;
+  FSelectList.clear();
+  if (Value) {
+    SaveUndo(Value, uaChanged, 1);
+    FSelectList.push_back(Value);
+    Value->Select(nullptr);
+    return;
+  }
+  HideEditors();
+}
+
+void TTovalModel::HideEditors() {
+  FDragging = false;
+  FHost->ShowEditor(ieText, false);
+  FHost->ShowEditor(ieSymbol, false);
+  FHost->ShowEditor(ieExpression, false);
+  FHost->SetStatusText("");
+  FHost->UpdatePaintBox();
+}
+
+// With nothing selected, selecting one component is what SetSelected does.
+void TTovalModel::MultiSelect(const std::vector<TTovalComponent*>& AList, int IncUndo) {
+  SetSelected(nullptr);
+  for (TTovalComponent* c : AList) {
+    if (!c || IsSelected(c))
+      continue;
+    SaveUndo(c, uaChanged, FSelectList.empty() ? IncUndo : 0);
+    FSelectList.push_back(c);
+    c->Select(nullptr);
+  }
+  FHost->UpdatePaintBox();
+}
