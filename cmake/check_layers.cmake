@@ -1,4 +1,5 @@
-# Fails when a core file includes Qt or when an include points to a layer above its own.
+# Fails when a core file includes Qt, when an include points to a layer above its own, or when
+# the picture library reaches for the widgets.
 cmake_minimum_required(VERSION 3.20)
 # Run as: cmake -DSOURCE_ROOT=<repo> -P check_layers.cmake
 set(allowed_expr expr)
@@ -27,6 +28,18 @@ foreach(layer ${core_layers})
         endif()
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+# The picture library stands on Qt Gui and Svg and the core; skizza-cli links it without widgets.
+file(GLOB_RECURSE files ${SOURCE_ROOT}/src/picture/*.h ${SOURCE_ROOT}/src/picture/*.cpp)
+foreach(file ${files})
+  file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include")
+  file(RELATIVE_PATH shown ${SOURCE_ROOT} ${file})
+  foreach(line ${includes})
+    if(line MATCHES "<Q(Widget|Application|Dialog|MainWindow|Chart)|\"(gui|cli|app|editor|sim)/")
+      list(APPEND faults "${shown}: the picture library reaches above itself: ${line}")
+    endif()
   endforeach()
 endforeach()
 

@@ -1,7 +1,7 @@
 // skizza-cli export: the scheme picture of a model file, in the format its extension names.
 #include "cli/commands.h"
 #include "cli/model_args.h"
-#include "gui/picture_writer.h"
+#include "picture/picture_writer.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
 #include "scheme/model/model.h"

@@ -11,7 +11,7 @@
 #include "gui/dialogs/styles_dlg.h"
 #include "gui/dialogs/type_dlg.h"
 #include "gui/file_list_menu.h"
-#include "gui/picture_writer.h"
+#include "picture/picture_writer.h"
 #include "gui/results_window.h"
 #include "editor/config_file.h"
 #include "modelfile/document.h"

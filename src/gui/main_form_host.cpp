@@ -6,7 +6,7 @@
 #include "gui/dialogs/symbol_error_dlg.h"
 #include "gui/memo_longstrings.h"
 #include "gui/paint_box.h"
-#include "gui/qpainter_canvas.h"
+#include "picture/qpainter_canvas.h"
 #include "scheme/components/components.h"
 #include "scheme/model/model.h"
 

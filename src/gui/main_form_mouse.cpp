@@ -4,7 +4,7 @@
 
 #include "gui/dialogs/component_dlg.h"
 #include "gui/paint_box.h"
-#include "gui/qpainter_canvas.h"
+#include "picture/qpainter_canvas.h"
 #include "scheme/components/components.h"
 #include "scheme/model/model.h"
 #include "scheme/draw/zoom_canvas.h"

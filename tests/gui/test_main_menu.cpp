@@ -9,7 +9,7 @@
 #include "gui/dialogs/select_dlg.h"
 #include "gui/dialogs/styles_dlg.h"
 #include "gui/dialogs/type_dlg.h"
-#include "gui/picture_writer.h"
+#include "picture/picture_writer.h"
 #include "gui/program_start.h"
 #include "gui/results_window.h"
 #include "modelfile/document.h"

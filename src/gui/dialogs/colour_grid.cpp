@@ -1,6 +1,6 @@
 #include "gui/dialogs/colour_grid.h"
 
-#include "gui/qpainter_canvas.h"
+#include "picture/qpainter_canvas.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>

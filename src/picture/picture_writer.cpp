@@ -1,6 +1,6 @@
-#include "gui/picture_writer.h"
+#include "picture/picture_writer.h"
 
-#include "gui/qpainter_canvas.h"
+#include "picture/qpainter_canvas.h"
 #include "render/emf_writer.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "gui/qpainter_canvas.h"
+#include "picture/qpainter_canvas.h"
 
 #include <QFontMetrics>
 #include <QPaintEngine>

@@ -1,5 +1,5 @@
-#include "gui/picture_writer.h"
-#include "gui/qpainter_canvas.h"
+#include "picture/picture_writer.h"
+#include "picture/qpainter_canvas.h"
 #include "scheme/draw/zoom_canvas.h"
 
 #include <QFile>
