@@ -17,10 +17,6 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-std::string Quoted(const std::string& statement) {
-  return "\"" + statement + "\"";
-}
-
 } // namespace
 
 std::unique_ptr<TCompiledChain> TSimBuilder::Compile(const std::string& what,

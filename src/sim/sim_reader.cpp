@@ -20,10 +20,6 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-std::string Quoted(const std::string& statement) {
-  return "\"" + statement + "\"";
-}
-
 class TSimReader {
 public:
   TSimReader(const TCustomExpressionParser& dialect, TSimDescription& model)

@@ -36,6 +36,10 @@ std::string Statement(const std::string& line) {
 }
 
 // The "=" of an assignment: not part of "==", "<=", ">=" or "~=".
+std::string Quoted(const std::string& statement) {
+  return "\"" + statement + "\"";
+}
+
 size_t AssignmentPos(const std::string& s) {
   for (size_t p = 0; p < s.size(); ++p) {
     if (s[p] != '=')

@@ -14,6 +14,9 @@ std::string WithoutBlanks(const std::string& s);
 // The text before a "%" comment, without trailing ";".
 std::string Statement(const std::string& line);
 
+// A statement in double quotes, as messages cite it.
+std::string Quoted(const std::string& statement);
+
 // The "=" of an assignment: not part of "==", "<=", ">=" or "~="; npos without one.
 size_t AssignmentPos(const std::string& s);
 
