@@ -18,8 +18,8 @@ enum class TSimErrorCode {
   Order,           // an auxiliary used before its definition
   Cycle,           // auxiliaries that read each other in a circle
   EvaluationFailed,
-  Unbounded,    // the solution left the range of numbers
-  StepTooSmall, // an adaptive solver cannot go on
+  Unbounded,   // the solution left the range of numbers
+  SolverStuck, // the solver cannot go on: its step became too small or its Newton iteration failed
   TooManySteps,
   TooLarge, // more results or state variables than a run may take
   BadTimeSpan,

@@ -408,7 +408,7 @@ TEST(Errors, EveryFailedRunCarriesItsCode) {
        {"y' = -1000*(y-cos(t));"},
        {"y = 0;", "simtime 0 100", "solver euler 0.1"},
        TSimErrorCode::Unbounded},
-      {"singular", {"X' = X^2;"}, {"X = 1;", "simtime 0 2"}, TSimErrorCode::StepTooSmall},
+      {"singular", {"X' = X^2;"}, {"X = 1;", "simtime 0 2"}, TSimErrorCode::SolverStuck},
       {"end before start", {"X' = 1;"}, {"X = 1;", "simtime 5 1"}, TSimErrorCode::BadTimeSpan},
       {"too many fixed steps",
        {"X' = 1;"},
