@@ -1,11 +1,16 @@
 #include "modelfile/model_settings.h"
 
 #include "expr/text_trim.h"
+#include "modelfile/command_words.h"
+#include "modelfile/solver_table.h"
 #include "scheme/components/components.h"
 #include "scheme/equations/equations.h"
 #include "scheme/model/model.h"
 
 #include <algorithm>
+#include <cassert>
+#include <charconv>
+#include <cmath>
 #include <string_view>
 #include <unordered_map>
 
@@ -151,10 +156,8 @@ bool TSolverList::IsFixed(const std::string& solver) const {
 
 TSolverList SolverList(TModelKind kind) {
   if (kind != mkFlow)
-    return {{"differ", "c.differ"}, {}};
-  return {{"rk4", "euler", "heun", "back_euler", "ode45", "ode23", "ode113", "ode15s", "ode15i",
-           "ode23s", "ode23t", "ode23tb", "ode78", "ode87", "c.euler", "c.rk4", "c.ode45", "bv78"},
-          {"euler", "rk4", "heun", "back_euler", "c.euler", "c.rk4"}};
+    return {ListedSolvers(true), {}};
+  return {ListedSolvers(false), FixedStepSolvers()};
 }
 
 std::string SolverLine(TModelKind kind, const TSolverList& solvers, const std::string& solver,
@@ -165,6 +168,55 @@ std::string SolverLine(TModelKind kind, const TSolverList& solvers, const std::s
   if (solvers.IsFixed(solver))
     return "solver " + solver + " " + stepSize;
   return "solver " + solver + " " + relTol + " " + absTol;
+}
+
+bool ReadSimtimeArgs(const std::vector<std::string>& words, TSimtimeArgs& args) {
+  const auto number = [&](size_t i, double& value) {
+    return i < words.size() && ReadNumber(words[i], value);
+  };
+  double steps = 0;
+  if (!number(1, args.Start) || !number(2, args.End))
+    return false;
+  if (number(3, steps) && steps >= 1)
+    args.OutputSteps = static_cast<int>(std::min(steps, 1e7));
+  return true;
+}
+
+TSolverArgs ReadSolverArgs(const std::string& statement, const std::vector<std::string>& words) {
+  assert(words.size() >= 2 && "a solver line names its solver");
+  TSolverArgs args;
+  args.Solver = words[1];
+  const TSolverInfo* runs = RunnableSolver(args.Solver);
+  args.FixedStep = runs && runs->Kind == skFixedStep;
+  const char* const meanings[] = {args.FixedStep ? "step size" : "relative tolerance",
+                                  "absolute tolerance"};
+  const size_t given = std::min<size_t>(words.size() - 2, args.FixedStep ? 1 : 2);
+  for (size_t k = 0; k < given; ++k) {
+    double value = 0;
+    if (!ReadNumber(words[2 + k], value) || !(value > 0) || !std::isfinite(value)) {
+      args.Problem = "The line \"" + statement + "\" gives " + words[2 + k] + " as the " +
+                     meanings[k] + ": it must be a positive number";
+      args.Values.clear();
+      return args;
+    }
+    args.Values.push_back(value);
+  }
+  return args;
+}
+
+TPlotArgs ReadPlotArgs(const std::vector<std::string>& words) {
+  TPlotArgs args;
+  size_t i = 1;
+  args.TimeAxis = i < words.size() && words[i] == "-time";
+  if (args.TimeAxis)
+    ++i;
+  if (i < words.size() && words[i].size() > 1 && words[i][0] == '-') {
+    std::from_chars(words[i].data() + 1, words[i].data() + words[i].size(), args.Number);
+    ++i;
+  }
+  if (i < words.size())
+    args.Items.assign(words.begin() + static_cast<long>(i), words.end());
+  return args;
 }
 
 std::string DefaultPlotList(TTovalModel& model) {

@@ -51,6 +51,36 @@ std::string SolverLine(TModelKind kind, const TSolverList& solvers, const std::s
                        const std::string& relTol, const std::string& absTol,
                        const std::string& stepSize);
 
+// How a run reads the "simtime", "solver" and "out" lines; words are the line's blank-separated
+// words, the command first.
+
+struct TSimtimeArgs {
+  double Start = 0;
+  double End = 1000;
+  int OutputSteps = 0; // 0: every step is an output time
+};
+// "simtime START END [STEPS]" into args, in that order; false, the line being skipped, when START
+// or END is no number (a START before a bad END is taken all the same).
+bool ReadSimtimeArgs(const std::vector<std::string>& words, TSimtimeArgs& args);
+
+struct TSolverArgs {
+  std::string Solver;
+  bool FixedStep = false;
+  // the step size of a fixed-step solver, else the relative and the absolute tolerance, as given
+  std::vector<double> Values;
+  std::string Problem; // a value that is not a positive number, named; empty when all are
+};
+// "solver NAME [VALUES]" (at least the name); statement is the line as the problem quotes it.
+TSolverArgs ReadSolverArgs(const std::string& statement, const std::vector<std::string>& words);
+
+struct TPlotArgs {
+  int Number = 1;
+  bool TimeAxis = false;          // "out -time": the first item is the x quantity
+  std::vector<std::string> Items; // names, or "observed('N')"
+};
+// "out [-time] [-N] ITEMS" (at least one word after "out").
+TPlotArgs ReadPlotArgs(const std::vector<std::string>& words);
+
 // What every state variable is plotted as by default, with the observed ones and the external
 // variables after them.
 std::string DefaultPlotList(TTovalModel& model);

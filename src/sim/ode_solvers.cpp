@@ -13,8 +13,8 @@ namespace {
 using TVec = std::vector<double>;
 constexpr double Eps = std::numeric_limits<double>::epsilon();
 
-[[noreturn]] void Fail(const std::string& message) {
-  throw ESimStop{ssFailed, message};
+[[noreturn]] void Fail(TSimErrorCode code, const std::string& message) {
+  throw ESimStop{ssFailed, message, code};
 }
 
 // out = y + h * (a1 k1 + ...), for the stages of an explicit method.
@@ -111,7 +111,7 @@ private:
       Derivs(t1, tmp, k2);
       Jacobian(FSystem, t1, tmp, k2, FJ, k3, k4);
       if (!FactorNewtonMatrix(FM, FJ, h))
-        Fail("back_euler: the Newton matrix is singular" + At(t1));
+        Fail(TSimErrorCode::SolverStuck, "back_euler: the Newton matrix is singular" + At(t1));
       for (int iter = 0; iter < 20; ++iter) {
         if (iter > 0)
           Derivs(t1, tmp, k2);
@@ -131,8 +131,8 @@ private:
         }
       }
     }
-    Fail("back_euler: the Newton iteration does not converge" + At(t1) +
-         "; try a smaller step size");
+    Fail(TSimErrorCode::SolverStuck, "back_euler: the Newton iteration does not converge" + At(t1) +
+                                         "; try a smaller step size");
   }
 
   TOdeMethod FMethod;
@@ -427,8 +427,9 @@ void RunAdaptive(TOdeMethod method, TOdeSystem& system, const TOdeSpan& span, TV
     system.BeforeStep(t, y.data());
     const double hmin = 16 * Eps * std::max(std::fabs(t), 1e-300);
     if (!(h >= hmin))
-      Fail("The step size became too small (" + SimNumber(h) + ")" + At(t) +
-           ": the solution changes too fast or is singular there");
+      Fail(TSimErrorCode::SolverStuck, "The step size became too small (" + SimNumber(h) + ")" +
+                                           At(t) +
+                                           ": the solution changes too fast or is singular there");
     bool last = false;
     if (t + 1.1 * h >= span.T1) {
       h = span.T1 - t;
@@ -470,10 +471,6 @@ void RunAdaptive(TOdeMethod method, TOdeSystem& system, const TOdeSpan& span, TV
 }
 
 } // namespace
-
-bool IsFixedStep(TOdeMethod method) {
-  return method == omEuler || method == omHeun || method == omRK4 || method == omBackEuler;
-}
 
 long long FixedStepCount(double dt, double h) {
   const double steps = std::ceil(dt / h * (1 - 1e-12));

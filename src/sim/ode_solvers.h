@@ -1,5 +1,7 @@
 #pragma once
 // The integration methods over any system of first-order equations y' = f(t, y).
+#include "modelfile/solver_table.h"
+
 #include <vector>
 
 // What a solver needs of the model. Every call may throw ESimStop to end the run.
@@ -16,18 +18,6 @@ public:
   // (permanent variables moved on), so that a derivative kept from before is stale.
   virtual bool StepDone(double t, const double* y) = 0;
 };
-
-enum TOdeMethod {
-  omEuler,
-  omHeun,
-  omRK4,
-  omBackEuler,
-  omDormandPrince,
-  omBogackiShampine,
-  omRosenbrock
-};
-
-bool IsFixedStep(TOdeMethod method);
 
 struct TOdeSpan {
   double T0 = 0;

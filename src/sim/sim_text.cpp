@@ -3,7 +3,6 @@
 #include "expr/text_trim.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string_view>
 
 namespace {
@@ -37,6 +36,10 @@ std::string Statement(const std::string& line) {
 }
 
 // The "=" of an assignment: not part of "==", "<=", ">=" or "~=".
+std::string Quoted(const std::string& statement) {
+  return "\"" + statement + "\"";
+}
+
 size_t AssignmentPos(const std::string& s) {
   for (size_t p = 0; p < s.size(); ++p) {
     if (s[p] != '=')
@@ -50,33 +53,6 @@ size_t AssignmentPos(const std::string& s) {
     return p;
   }
   return std::string::npos;
-}
-
-std::vector<std::string> Words(const std::string& s) {
-  std::vector<std::string> words;
-  size_t p = 0;
-  while (p < s.size()) {
-    while (p < s.size() && static_cast<unsigned char>(s[p]) <= ' ')
-      ++p;
-    const size_t start = p;
-    while (p < s.size() && static_cast<unsigned char>(s[p]) > ' ')
-      ++p;
-    if (p > start)
-      words.push_back(s.substr(start, p - start));
-  }
-  return words;
-}
-
-bool ReadNumber(std::string s, double& value) {
-  s = TrimBlanks(s);
-  while (!s.empty() && (s.back() == ';' || s.back() == ']'))
-    s.pop_back();
-  if (!s.empty() && (s.front() == '[' || s.front() == '+'))
-    s.erase(0, 1);
-  if (s.empty())
-    return false;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  return ec == std::errc() && end == s.data() + s.size();
 }
 
 std::string DropCurrentTime(const std::string& s,

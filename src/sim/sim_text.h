@@ -1,5 +1,7 @@
 #pragma once
 // Reading the statements of a model file's equation and command lines.
+#include "modelfile/command_words.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,14 +14,11 @@ std::string WithoutBlanks(const std::string& s);
 // The text before a "%" comment, without trailing ";".
 std::string Statement(const std::string& line);
 
+// A statement in double quotes, as messages cite it.
+std::string Quoted(const std::string& statement);
+
 // The "=" of an assignment: not part of "==", "<=", ">=" or "~="; npos without one.
 size_t AssignmentPos(const std::string& s);
-
-// The blank-separated words.
-std::vector<std::string> Words(const std::string& s);
-
-// A plain number, possibly written as "[x]" or "+x" or followed by ";".
-bool ReadNumber(std::string s, double& value);
 
 // "X(t)" means X now, which the parser would read as a function call: it becomes "X" for every
 // name of the model.

@@ -17,33 +17,8 @@
 
 namespace {
 
-// The solvers that run as themselves, and the method of each.
-struct TSolverDef {
-  const char* Name;
-  TOdeMethod Method;
-};
-constexpr TSolverDef OwnSolvers[] = {
-    {"euler", omEuler},          {"heun", omHeun},           {"rk4", omRK4},
-    {"back_euler", omBackEuler}, {"ode45", omDormandPrince}, {"ode23", omBogackiShampine},
-    {"ode23s", omRosenbrock},
-};
-
-// The toolbox's other solvers and the nearest of ours: high-order explicit ones run as ode45,
-// the stiff and implicit ones as ode23s.
-constexpr std::pair<const char*, const char*> StandIns[] = {
-    {"ode113", "ode45"},  {"ode78", "ode45"},   {"ode87", "ode45"},   {"bv78", "ode45"},
-    {"ode15s", "ode23s"}, {"ode15i", "ode23s"}, {"ode23t", "ode23s"}, {"ode23tb", "ode23s"},
-};
-
 // Implicit methods factor a dense matrix of the state variables' size.
 constexpr int MaxImplicitStates = 2000;
-
-TOdeMethod MethodOf(const std::string& solver) {
-  for (const TSolverDef& d : OwnSolvers)
-    if (solver == d.Name)
-      return d.Method;
-  return omDormandPrince;
-}
 
 // Runs the plan for one solver: counts steps, reports progress, checks cancellation and collects
 // the output rows.
@@ -67,9 +42,10 @@ public:
       FPlan.CapturePermanents();
     }
     if (++FResult.Steps > FOptions.MaxSteps)
-      throw ESimStop{ssStepLimit, "The run stopped at t = " + SimNumber(t) + " after " +
-                                      std::to_string(FOptions.MaxSteps) +
-                                      " steps, the most a run may take"};
+      throw ESimStop{ssStepLimit,
+                     "The run stopped at t = " + SimNumber(t) + " after " +
+                         std::to_string(FOptions.MaxSteps) + " steps, the most a run may take",
+                     TSimErrorCode::TooManySteps};
     if (FOptions.Cancel && FOptions.Cancel->load(std::memory_order_relaxed))
       Cancelled(t);
     if (FOptions.Progress && t >= FNextReport) {
@@ -131,7 +107,8 @@ public:
 
 private:
   [[noreturn]] void Cancelled(double t) {
-    throw ESimStop{ssCancelled, "The run was cancelled at t = " + SimNumber(t)};
+    throw ESimStop{ssCancelled, "The run was cancelled at t = " + SimNumber(t),
+                   TSimErrorCode::Cancelled};
   }
 
   // A row at time t of the state y at the time its values are computed for.
@@ -260,8 +237,10 @@ std::unique_ptr<TSimModel> TSimModel::FromFile(const std::string& fileName) {
     problem = e.what();
   }
   auto model = problem.empty() ? FromDocument(doc) : std::make_unique<TSimModel>(TSimTexts{});
-  if (!problem.empty())
+  if (!problem.empty()) {
     model->FPlan->Error = problem;
+    model->FPlan->ErrorCode = TSimErrorCode::FileUnreadable;
+  }
   return model;
 }
 
@@ -286,6 +265,9 @@ bool TSimModel::CanRun() const {
 }
 const std::string& TSimModel::Error() const {
   return FPlan->Error;
+}
+TSimErrorCode TSimModel::ErrorCode() const {
+  return FPlan->ErrorCode;
 }
 bool TSimModel::IsDiscrete() const {
   return FPlan->Discrete;
@@ -344,18 +326,12 @@ void TSimModel::ResetParameters() {
 }
 
 std::string TSimModel::SolverFor(const std::string& name, bool discrete) {
-  std::string base = name.starts_with("c.") ? name.substr(2) : name;
-  if (base == "differ")
-    return discrete ? "differ" : "ode45";
+  const TSolverInfo* solver = RunnableSolver(name);
+  if (solver && solver->Kind == skDiscrete)
+    return discrete ? solver->RunsAs : "ode45";
   if (discrete)
     return "differ";
-  for (const TSolverDef& d : OwnSolvers)
-    if (base == d.Name)
-      return base;
-  for (const auto& [other, ours] : StandIns)
-    if (base == other)
-      return ours;
-  return {};
+  return solver ? solver->RunsAs : std::string();
 }
 
 TSimResult TSimModel::Run(const TSimOptions& options) {
@@ -366,6 +342,7 @@ TSimResult TSimModel::Run(const TSimOptions& options) {
   result.Observed = ObservedOfPlots(plan);
   if (!CanRun()) {
     result.Message = plan.Error;
+    result.Code = plan.ErrorCode;
     return result;
   }
   for (const TSimVariable& v : plan.Variables) {
@@ -398,6 +375,7 @@ TSimResult TSimModel::Run(const TSimOptions& options) {
     span.StepSize = options.StepSize;
   result.Status = ssFailed;
   if (!(span.T1 > span.T0) || !std::isfinite(span.T1) || !std::isfinite(span.T0)) {
+    result.Code = TSimErrorCode::BadTimeSpan;
     result.Message = "The end time (" + SimNumber(span.T1) + ") must lie after the start time (" +
                      SimNumber(span.T0) + ")";
     return result;
@@ -407,27 +385,31 @@ TSimResult TSimModel::Run(const TSimOptions& options) {
   const std::int64_t budget = TableBudgetBytes(options.MaxTableBytes);
   const std::int64_t fitRows = TableRowsWithin(budget, columns);
   if (nout >= fitRows || fitRows < 2) {
+    result.Code = TSimErrorCode::TooLarge;
     result.Message = TableTooLarge(nout > 0 ? nout + 1 : 2, columns, budget);
     return result;
   }
   for (int k = 1; k <= nout; ++k)
     span.OutTimes.push_back(k == nout ? span.T1 : span.T0 + (span.T1 - span.T0) * k / nout);
 
-  const TOdeMethod method = MethodOf(solver);
-  const bool fixed = solver != "differ" && IsFixedStep(method);
-  const double needed = solver == "differ" ? std::floor(span.T1 - span.T0)
-                        : fixed            ? (span.T1 - span.T0) / span.StepSize
-                                           : 0;
+  const TSolverInfo& info = *RunnableSolver(solver);
+  const TOdeMethod method = info.Method;
+  const bool fixed = info.Kind == skFixedStep;
+  const bool discrete = info.Kind == skDiscrete;
+  const double needed = discrete ? std::floor(span.T1 - span.T0)
+                        : fixed  ? (span.T1 - span.T0) / span.StepSize
+                                 : 0;
   if (needed > static_cast<double>(options.MaxSteps)) {
     result.Status = ssStepLimit;
+    result.Code = TSimErrorCode::TooManySteps;
     result.Message = "The run needs " + SimNumber(std::ceil(needed)) + " steps, more than the " +
                      std::to_string(options.MaxSteps) +
                      " a run may take; use a larger step size or a shorter time";
     return result;
   }
-  if ((method == omBackEuler || method == omRosenbrock) && solver != "differ" &&
-      plan.StateCount() > MaxImplicitStates) {
+  if (info.Implicit && plan.StateCount() > MaxImplicitStates) {
     result.Status = ssCannotRun;
+    result.Code = TSimErrorCode::TooLarge;
     result.Message = solver + " handles at most " + std::to_string(MaxImplicitStates) +
                      " state variables; this model has " + std::to_string(plan.StateCount());
     return result;
@@ -438,7 +420,7 @@ TSimResult TSimModel::Run(const TSimOptions& options) {
   try {
     std::vector<double> y;
     plan.InitialValues(y);
-    if (solver == "differ")
+    if (discrete)
       runner.RunDiscrete(std::move(y), span.OutTimes);
     else
       Integrate(method, runner, span, std::move(y));
@@ -448,14 +430,17 @@ TSimResult TSimModel::Run(const TSimOptions& options) {
   } catch (const ESimStop& stop) {
     result.Status = stop.Status;
     result.Message = stop.Message;
-    const bool explicitFixed = fixed && method != omBackEuler;
-    if (stop.Status == ssFailed && explicitFixed && stop.Fault == sfUnbounded)
+    result.Code = stop.Code;
+    const bool explicitFixed = fixed && !info.Implicit;
+    if (stop.Status == ssFailed && explicitFixed && stop.Code == TSimErrorCode::Unbounded)
       result.Message += ". With " + solver + " and a step of " + SimNumber(span.StepSize) +
                         " the solution grows without bound, as it does for a stiff model: try a "
                         "smaller step or the stiff solver ode23s";
   } catch (const std::bad_alloc&) {
+    result.Code = TSimErrorCode::OutOfMemory;
     result.Message = "The run needs more memory than there is";
   } catch (const std::exception& e) {
+    result.Code = TSimErrorCode::Unexpected;
     result.Message = std::string("The run failed: ") + e.what();
   }
   // a row cut short by the failure is left out

@@ -6,6 +6,8 @@
 // to its slot); changing a parameter and running again compiles nothing, which is what the
 // parameter sliders rely on. A model that cannot run still builds: CanRun() is false and every
 // run reports the reason. Nothing here throws on a bad model or a failing run.
+#include "sim/sim_error.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -104,6 +106,7 @@ struct TSimResult {
   bool OK = false;
   TSimStatus Status = ssCannotRun;
   std::string Message; // why the run failed or stopped; empty when OK
+  TSimErrorCode Code = TSimErrorCode::None;
 
   std::string Solver;     // the solver that ran
   std::string SolverNote; // says which solver stood in for the one asked for; empty otherwise
@@ -169,6 +172,7 @@ public:
 
   bool CanRun() const;
   const std::string& Error() const; // why it cannot run
+  TSimErrorCode ErrorCode() const;
 
   bool IsDiscrete() const;
   const TSimSettings& Settings() const;

@@ -8,6 +8,7 @@
 #include "../../fuzz/targets/model_file.h"
 #include "../../fuzz/targets/scheme_fragment.h"
 #include "../../fuzz/targets/scheme_text.h"
+#include "../../fuzz/targets/sim_model.h"
 #include "../../fuzz/targets/unit_text.h"
 
 #include "temp_folder.h"
@@ -45,6 +46,7 @@ const TTarget Targets[] = {
     {"unit_text", FuzzUnitText},
     {"equations", FuzzEquations},
     {"scheme_fragment", FuzzSchemeFragment},
+    {"sim_model", FuzzSimModel},
 };
 
 std::vector<fs::path> FilesIn(const fs::path& folder) {

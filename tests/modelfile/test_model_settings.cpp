@@ -1,5 +1,7 @@
 #include "modelfile/model_settings.h"
 
+#include "modelfile/command_words.h"
+
 #include "scheme/components/components.h"
 #include "scheme/model/model.h"
 
@@ -287,6 +289,81 @@ TEST_F(Settings, ReadBackValuesFindsEachSymbolsFirstLine) {
   EXPECT_EQ(e->Expression(), "1");
   EXPECT_EQ(e->Description(), "drive");
   EXPECT_EQ(v->Expression(), "0") << "auxiliary variables have no value line";
+}
+
+// The readers a run takes the settings lines with.
+TEST(SettingsLines, SimtimeTakesStartEndAndSteps) {
+  const struct {
+    const char* Line;
+    bool Read;
+    double Start, End;
+    int Steps;
+  } cases[] = {
+      {"simtime 0 30 100", true, 0, 30, 100},
+      {"simtime [2 40]", true, 2, 40, 0},
+      {"simtime 0 30 0.5", true, 0, 30, 0}, // fewer than one output step: every step
+      {"simtime 0 30 1e9", true, 0, 30, 10'000'000},
+      {"simtime 5 end", false, 5, 1000, 0}, // the start before a bad end is taken
+      {"simtime", false, 0, 1000, 0},
+  };
+  for (const auto& c : cases) {
+    TSimtimeArgs args;
+    EXPECT_EQ(ReadSimtimeArgs(Words(c.Line), args), c.Read) << c.Line;
+    EXPECT_EQ(args.Start, c.Start) << c.Line;
+    EXPECT_EQ(args.End, c.End) << c.Line;
+    EXPECT_EQ(args.OutputSteps, c.Steps) << c.Line;
+  }
+}
+
+TEST(SettingsLines, SolverValuesFollowTheSolversKind) {
+  const struct {
+    const char* Line;
+    bool Fixed;
+    std::vector<double> Values;
+    const char* Problem;
+  } cases[] = {
+      {"solver ode45 1e-6 1e-8", false, {1e-6, 1e-8}, ""},
+      {"solver ode45 1e-6", false, {1e-6}, ""},
+      {"solver c.rk4 0.2 7", true, {0.2}, ""}, // a fixed step takes one value
+      {"solver ode15s", false, {}, ""},
+      {"solver euler -1",
+       true,
+       {},
+       "The line \"solver euler -1\" gives -1 as the step size: it must be a positive number"},
+      {"solver ode23 1e-3 x",
+       false,
+       {},
+       "The line \"solver ode23 1e-3 x\" gives x as the absolute tolerance: it must be a "
+       "positive number"},
+  };
+  for (const auto& c : cases) {
+    const TSolverArgs args = ReadSolverArgs(c.Line, Words(c.Line));
+    EXPECT_EQ(args.Solver, Words(c.Line)[1]) << c.Line;
+    EXPECT_EQ(args.FixedStep, c.Fixed) << c.Line;
+    EXPECT_EQ(args.Values, c.Values) << c.Line;
+    EXPECT_EQ(args.Problem, c.Problem) << c.Line;
+  }
+}
+
+TEST(SettingsLines, OutNamesItsPlotAndItems) {
+  const struct {
+    const char* Line;
+    int Number;
+    bool Time;
+    std::vector<std::string> Items;
+  } cases[] = {
+      {"out N P", 1, false, {"N", "P"}},
+      {"out -2 N observed('N')", 2, false, {"N", "observed('N')"}},
+      {"out -time -3 N", 3, true, {"N"}},
+      {"out -time", 1, true, {}},
+      {"out -x N", 1, false, {"N"}}, // not a number: the first plot
+  };
+  for (const auto& c : cases) {
+    const TPlotArgs args = ReadPlotArgs(Words(c.Line));
+    EXPECT_EQ(args.Number, c.Number) << c.Line;
+    EXPECT_EQ(args.TimeAxis, c.Time) << c.Line;
+    EXPECT_EQ(args.Items, c.Items) << c.Line;
+  }
 }
 
 } // namespace

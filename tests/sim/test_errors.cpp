@@ -337,4 +337,93 @@ TEST(Errors, ASingularModelStopsOnATooSmallStep) {
   EXPECT_LT(r.Times.back(), 1.0);
 }
 
+// A caller tells failures apart by their code, never by the words of the message.
+struct TCodeCase {
+  const char* Name;
+  TLines Model;
+  TLines Commands;
+  TSimErrorCode Code;
+};
+
+const TCodeCase CodeCases[] = {
+    {"scheme only", {}, {"simtime 0 1"}, TSimErrorCode::NoEquations},
+    {"own function", {"function y = f(x)"}, {}, TSimErrorCode::Unsupported},
+    {"vector state", {"N(1:3)' = r.*N;"}, {"N = 1;"}, TSimErrorCode::Unsupported},
+    {"mixed equations",
+     {"X' = 1;", "Y(t+1) = Y;"},
+     {"X = 1;", "Y = 1;"},
+     TSimErrorCode::Unsupported},
+    {"name of the dialect", {"sin' = 1;"}, {"sin = 1;"}, TSimErrorCode::BadName},
+    {"defined twice", {"a = 1;", "a = 2;", "X' = a;"}, {"X = 1;"}, TSimErrorCode::DuplicateName},
+    {"permanent without equation",
+     {"defpermanent p 0", "X' = 1;"},
+     {"X = 1;"},
+     TSimErrorCode::MissingEquation},
+    {"unknown defextern option",
+     {"defextern e 0 -q", "X' = e;"},
+     {"X = 1;"},
+     TSimErrorCode::BadCommand},
+    {"negative step size", {"X' = 1;"}, {"X = 1;", "solver euler -1"}, TSimErrorCode::BadCommand},
+    {"missing data file",
+     {"X' = 1;"},
+     {"X = 1;", "loaddata 'no such file.txt'"},
+     TSimErrorCode::DataFile},
+    {"missing parameter", {"X' = -k*X;"}, {"X = 1;"}, TSimErrorCode::MissingValue},
+    {"missing initial value", {"X' = -X;"}, {}, TSimErrorCode::MissingValue},
+    {"value given too late", {"X' = -X;"}, {"X = a;", "a = 1;"}, TSimErrorCode::MissingValue},
+    {"not compilable", {"X' = 2*(X;"}, {"X = 1;"}, TSimErrorCode::NotCompilable},
+    {"used before its definition",
+     {"a = b;", "b = 1;", "X' = a;"},
+     {"X = 1;"},
+     TSimErrorCode::Order},
+    {"cycle", {"a = b;", "b = a;", "X' = a;"}, {"X = 1;"}, TSimErrorCode::Cycle},
+    {"default value fails",
+     {"defextern e error('no')", "X' = e;"},
+     {"X = 1;"},
+     TSimErrorCode::Unsupported},
+};
+
+TEST(Errors, EveryModelThatCannotRunCarriesItsCode) {
+  for (const TCodeCase& c : CodeCases) {
+    auto model = MakeModel(c.Model, c.Commands);
+    EXPECT_FALSE(model->CanRun()) << c.Name;
+    EXPECT_EQ(model->ErrorCode(), c.Code) << c.Name << ": " << model->Error();
+    const TSimResult r = model->Run();
+    EXPECT_EQ(r.Code, c.Code) << c.Name;
+    EXPECT_EQ(r.Message, model->Error()) << c.Name;
+  }
+}
+
+TEST(Errors, EveryFailedRunCarriesItsCode) {
+  const struct {
+    const char* Name;
+    TLines Model, Commands;
+    TSimErrorCode Code;
+  } cases[] = {
+      {"division by zero",
+       {"rate = 1/(3-t);", "X' = rate;"},
+       {"X = 0;", "simtime 0 5", "solver euler 0.5"},
+       TSimErrorCode::EvaluationFailed},
+      {"stiff under euler",
+       {"y' = -1000*(y-cos(t));"},
+       {"y = 0;", "simtime 0 100", "solver euler 0.1"},
+       TSimErrorCode::Unbounded},
+      {"singular", {"X' = X^2;"}, {"X = 1;", "simtime 0 2"}, TSimErrorCode::SolverStuck},
+      {"end before start", {"X' = 1;"}, {"X = 1;", "simtime 5 1"}, TSimErrorCode::BadTimeSpan},
+      {"too many fixed steps",
+       {"X' = 1;"},
+       {"X = 1;", "simtime 0 1e12", "solver euler 1"},
+       TSimErrorCode::TooManySteps},
+      {"initial value fails", {"X' = 1;"}, {"a = 0;", "X = 1/a;"}, TSimErrorCode::EvaluationFailed},
+      {"runs", {"X' = -X;"}, {"X = 1;", "simtime 0 1"}, TSimErrorCode::None},
+  };
+  for (const auto& c : cases) {
+    auto model = MakeModel(c.Model, c.Commands);
+    ASSERT_TRUE(model->CanRun()) << c.Name << ": " << model->Error();
+    const TSimResult r = model->Run();
+    EXPECT_EQ(r.Code, c.Code) << c.Name << ": " << r.Message;
+    EXPECT_EQ(r.OK, c.Code == TSimErrorCode::None) << c.Name;
+  }
+}
+
 } // namespace
