@@ -10,6 +10,7 @@
 #include "gui/dialogs/styles_dlg.h"
 #include "gui/dialogs/symbol_error_dlg.h"
 #include "gui/dialogs/type_dlg.h"
+#include "gui/editor_context.h"
 #include "gui/file_list_menu.h"
 #include "gui/help_window.h"
 #include "gui/memo_longstrings.h"
@@ -88,18 +89,53 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     move(screen->availableGeometry().center() - rect().center());
 }
 
+void TMainForm::CreateEditorContext() {
+  FContext = std::make_unique<TEditorContext>(*FDocument, *this);
+  TEditorContext& c = *FContext;
+  c.HelpTopic = [this](const QString& topic) { HelpTopic(topic); };
+  c.Repaint = [this] { UpdatePaintBox(false); };
+  c.RefreshTitle = [this] { FormShow(); };
+  c.SetEditorText = [this](TInlineEditor editor, const std::string& text) {
+    SetEditorText(editor, text);
+  };
+  c.ComponentDialog = [this]() -> TComponentDlg& { return *FComponentDlg; };
+  c.OpenModel = [this](const std::string& fileName) { return OpenModel(fileName); };
+  c.FileHooks = [this] { return FileHooks(); };
+  c.EndProgram = [this] { EndProgram(); };
+  c.StyleScheme = [this] { return StylesCombo->currentIndex(); };
+  c.SetStyleScheme = [this](int scheme) { StylesCombo->setCurrentIndex(scheme); };
+  c.SurfaceFont = [this] { return ThePaintBox->font(); };
+  c.SetSurfaceFontFace = [this](const QFont& face) { SetSurfaceFontFace(face); };
+}
+
+void TMainForm::SetSurfaceFontFace(const QFont& face) {
+  // The size stays with each surface: the zoom decides it.
+  for (QWidget* w : std::initializer_list<QWidget*>{ThePaintBox, SymbolEdit, TextEdit}) {
+    QFont f = w->font();
+    f.setFamilies({face.family()});
+    f.setWeight(face.weight());
+    f.setItalic(face.italic());
+    f.setUnderline(face.underline());
+    f.setStrikeOut(face.strikeOut());
+    w->setFont(f);
+  }
+}
+
 // Every dialog exists once for the whole run, created in this order.
 void TMainForm::CreateDialogs() {
-  FComponentDlg = new TComponentDlg(*this);
+  CreateEditorContext();
+  TEditorContext& c = *FContext;
+  FComponentDlg = new TComponentDlg(c);
   FSymbolErrorDlg = new TSymbolErrorDlg(this);
-  FErrorDlg = new TErrorDlg(*this, *FSymbolErrorDlg);
-  FModelDlg = new TModelDlg(*this);
-  FSelectDlg = new TSelectDialog(*this);
+  FErrorDlg = new TErrorDlg(c, *FSymbolErrorDlg);
+  FModelDlg = new TModelDlg(c);
+  c.WindowModelDialog = FModelDlg;
+  FSelectDlg = new TSelectDialog(c);
   FTypeDlg = new TChangeTypeDlg(this);
-  FReorderDlg = new TReorderDialog(*this);
-  FStylesDlg = new TStylesDialog(*this);
+  FReorderDlg = new TReorderDialog(c);
+  FStylesDlg = new TStylesDialog(c);
   FAboutBox = new TAboutBox(this);
-  FMatrixDialog = new TMatrixDialog(*this);
+  FMatrixDialog = new TMatrixDialog(c);
   connect(FErrorDlg, &TErrorDlg::MatrixBtnClicked, this, [this] { ErrorMatrixClick(); });
   FErrorDlg->OnNoError = [this](TOKaction action) {
     if (std::exchange(FSimulateAfterCheck, false)) {

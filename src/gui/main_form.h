@@ -15,6 +15,7 @@ class QAction;
 class QActionGroup;
 class QButtonGroup;
 class QComboBox;
+class QFont;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -41,6 +42,7 @@ enum class TOKaction;
 class TMemoLongstrings;
 struct TModelFileHooks;
 class TModelDocument;
+struct TEditorContext;
 class TPaintBox;
 class TResultsWindow;
 class TTovalComponent;
@@ -54,6 +56,8 @@ public:
   ~TMainForm() override;
 
   TModelDocument& Document() const { return *FDocument; }
+  // What the dialogs may use of this window; they are created with it.
+  TEditorContext& EditorContext() const { return *FContext; }
   TTovalModel& TovalModel() const;
   TZoomCanvas& ZoomCanvas() const;
 
@@ -304,7 +308,10 @@ private:
   void CreateZoomItems(QMenu* menu);
   void CreatePopupMenu();
   void AttachPopupMenu();
+  void CreateEditorContext();
   void CreateDialogs();
+  // The drawing's family and style on the surface and its in-place editors, each keeping its size.
+  void SetSurfaceFontFace(const QFont& face);
   void CreateFileList();
   // Runs the checked scheme; called when the check that Simulate started found no error.
   void SimulateChecked();
@@ -332,13 +339,12 @@ private:
   // The results window belongs to the model it ran; another model closes it.
   void ModelReplaced();
   void SetSurfaceHint(const QString& hint);
-  void PlaceCloudsAtOpenEnds(TTovalComponent* flow);
   void PlaceOrSelectAt(int SX, int SY);
-  TTovalComponent* CloudToStatevar(TTovalComponent* cloud);
   void DragSelection(int SX, int SY);
   void GrabAt(TTovalComponent* Item, int SX, int SY);
 
   std::unique_ptr<TModelDocument> FDocument;
+  std::unique_ptr<TEditorContext> FContext;
   std::unique_ptr<TFileList> FFileList;
   std::unique_ptr<class TFileListMenuAdapter> FFileListMenu;
   TComponentDlg* FComponentDlg = nullptr;

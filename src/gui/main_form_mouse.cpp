@@ -2,6 +2,7 @@
 // connecting, the rubber band, hints and cursors.
 #include "gui/main_form.h"
 
+#include "editor/cloud_rules.h"
 #include "gui/dialogs/component_dlg.h"
 #include "gui/paint_box.h"
 #include "picture/qpainter_canvas.h"
@@ -120,20 +121,11 @@ void TMainForm::PlaceOrSelectAt(int SX, int SY) {
   }
   TComptype kind;
   if (AComp && StatevarBtn->isChecked() && AComp->TheType() == ctCloud)
-    model.SetSelected(CloudToStatevar(AComp));
+    model.SetSelected(CloudToStatevar(model, AComp));
   else if (AComp)
     model.SetSelected(AComp);
   else if (ToolAdds(kind))
     model.SetSelected(model.AddComponent(SX, SY, kind));
-}
-
-// The state variable takes the cloud's place and its connections.
-TTovalComponent* TMainForm::CloudToStatevar(TTovalComponent* cloud) {
-  TTovalModel& model = TovalModel();
-  TTovalComponent* state = model.ReplaceComp(cloud, ctStatevar);
-  model.DeleteComp(cloud, false);
-  model.SaveUndo(state, uaCreated, 0);
-  return state;
 }
 
 void TMainForm::ThePaintBoxMouseMove(Qt::KeyboardModifiers, int SX, int SY, const QPoint& global) {
@@ -220,7 +212,7 @@ void TMainForm::ThePaintBoxMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers
 
   S = model.Selected();
   if (S && IsKind(S, {ctFlow, ctTrain}))
-    PlaceCloudsAtOpenEnds(S);
+    PlaceCloudsAtOpenEnds(model, S);
   model.UpdateConnections();
   // What was placed or dragged out can be scrolled to at once.
   FitSurface();
@@ -229,21 +221,6 @@ void TMainForm::ThePaintBoxMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers
     SelectBtn->setChecked(true);
     SyncMenuItems();
   }
-}
-
-// A flow always ends on a component or a cloud at both ends. The clouds join the step that
-// selected the flow, so one undo takes them away together.
-void TMainForm::PlaceCloudsAtOpenEnds(TTovalComponent* flow) {
-  TTovalModel& model = TovalModel();
-  auto cloud = [&](int x, int y, bool atStart) {
-    TTovalComponent* c = model.AddAt(x - 30, y - 15, ctCloud);
-    model.Connect(flow, c, atStart);
-    model.SaveUndo(c, uaCreated, 0);
-  };
-  if (!flow->From())
-    cloud(flow->FromX(), flow->FromY(), true);
-  if (!flow->aTo())
-    cloud(flow->X(), flow->Y(), false);
 }
 
 void TMainForm::ThePaintBoxDblClick() {

@@ -77,12 +77,12 @@ private slots:
   // The dialogs that are made when they are needed.
   void everyControlOfTheOtherDialogsHasAName() {
     TMainForm form;
-    TSymbolDialog symbol(form);
-    TDataFileDialog import(form, symbol);
+    TSymbolDialog symbol(form.EditorContext());
+    TDataFileDialog import(form.EditorContext(), symbol);
     TFindFileDialog find;
-    TMultilineDialog multiline(form);
+    TMultilineDialog multiline(form.EditorContext());
     TNoInifileDialog noInifile(&form, [](const QString& name) { return name; });
-    TUnitDialog unit(form);
+    TUnitDialog unit(form.EditorContext());
     QStringList missing;
     for (QDialog* dialog : std::initializer_list<QDialog*>{&symbol, &import, &find, &multiline,
                                                            &noInifile, &unit})

@@ -55,7 +55,7 @@ class TestCompFrame : public QObject {
 private slots:
   void init() {
     form = std::make_unique<TMainForm>();
-    frame = std::make_unique<TCompFrame>(*form, nullptr);
+    frame = std::make_unique<TCompFrame>(form->EditorContext(), nullptr);
   }
 
   void cleanup() {
@@ -138,7 +138,7 @@ private slots:
 
   void generatedFunctionsAreNotListed() {
     model().Parser().AddExpressionNoCheck("mystery(q)");
-    TCompFrame fresh(*form, nullptr);
+    TCompFrame fresh(form->EditorContext(), nullptr);
     auto* functions = fresh.findChild<QListWidget*>("FunctionList");
     QVERIFY(functions->count() > 20);
     QVERIFY(functions->findItems("mystery()", Qt::MatchExactly).isEmpty());
@@ -198,7 +198,7 @@ private slots:
   }
 
   void multilinePromptRoundTrip() {
-    TMultilineDialog dialog(*form);
+    TMultilineDialog dialog(form->EditorContext());
     QCOMPARE(dialog.windowTitle(), QString("Edit multi-line expression"));
     QCOMPARE(dialog.Btns->CurrentEdit(), dialog.ExpressionMemo);
     QVERIFY(dialog.ExpressionMemo->font().fixedPitch() ||
@@ -214,7 +214,7 @@ private slots:
   }
 
   void escapeDoesNotApply() {
-    TMultilineDialog dialog(*form);
+    TMultilineDialog dialog(form->EditorContext());
     dialog.SetExpression("x");
     QTimer::singleShot(0, [&dialog] { QTest::keyClick(&dialog, Qt::Key_Escape); });
     QCOMPARE(dialog.exec(), int(QDialog::Rejected));

@@ -135,7 +135,7 @@ class TestComponentData : public QObject {
 private slots:
   void init() {
     form = std::make_unique<TMainForm>();
-    dlg = new TComponentDlg(*form);
+    dlg = new TComponentDlg(form->EditorContext());
   }
   void cleanup() { form.reset(); }
 
@@ -225,7 +225,7 @@ private slots:
     QVERIFY(FileLines(saved).contains(QRegularExpression("^%dat=.*decay\\.txt$")));
 
     form = std::make_unique<TMainForm>();
-    dlg = new TComponentDlg(*form);
+    dlg = new TComponentDlg(form->EditorContext());
     LoadInifile(doc(), saved.toStdString());
     QCOMPARE(doc().ExternDatafile, dataFile);
     OpenData("C");

@@ -90,7 +90,7 @@ class TestComponentDlg : public QObject {
 private slots:
   void init() {
     form = std::make_unique<TMainForm>();
-    dlg = new TComponentDlg(*form);
+    dlg = new TComponentDlg(form->EditorContext());
   }
   void cleanup() { form.reset(); }
 

@@ -114,8 +114,8 @@ private slots:
     N = Add(ctStatevar, "N");
     Temp = Add(ctExternvar, "Temp");
     Nitro = Add(ctStatevar, "Nitro");
-    prompt = new TSymbolDialog(*form);
-    dlg = new TDataFileDialog(*form, *prompt);
+    prompt = new TSymbolDialog(form->EditorContext());
+    dlg = new TDataFileDialog(form->EditorContext(), *prompt);
     messages.clear();
     reports.clear();
     dlg->ShowMessage = [this](const QString& message) { messages << message; };

@@ -97,7 +97,7 @@ private slots:
   void init() {
     form = std::make_unique<TMainForm>();
     symbolDlg = std::make_unique<TSymbolErrorDlg>(form.get());
-    dlg = std::make_unique<TErrorDlg>(*form, *symbolDlg);
+    dlg = std::make_unique<TErrorDlg>(form->EditorContext(), *symbolDlg);
   }
   void cleanup() {
     dlg.reset();

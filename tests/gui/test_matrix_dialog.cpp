@@ -48,7 +48,7 @@ class TestMatrixDialog : public QObject {
 private slots:
   void init() {
     form = std::make_unique<TMainForm>();
-    dlg = new TMatrixDialog(*form);
+    dlg = new TMatrixDialog(form->EditorContext());
     callerMemo = new QTextEdit(form.get());
     callerText = new TMemoLongstrings(callerMemo, form.get());
   }

@@ -90,7 +90,7 @@ class TestModelDlg : public QObject {
 private slots:
   void init() {
     form = std::make_unique<TMainForm>();
-    dlg = new TModelDlg(*form);
+    dlg = new TModelDlg(form->EditorContext());
   }
   void cleanup() { form.reset(); }
 

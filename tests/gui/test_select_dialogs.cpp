@@ -55,7 +55,7 @@ private slots:
     TMainForm form;
     Add(form, ctStatevar, "x", 100, 100);
     Add(form, ctParameter, "p", 300, 100);
-    TReorderDialog dlg(form);
+    TReorderDialog dlg(form.EditorContext());
     dlg.Refill();
     QCOMPARE(Entries(dlg.VarsList), QStringList{"x"});
     QVERIFY(!dlg.UpBtn->isEnabled());
@@ -75,7 +75,7 @@ private slots:
     Add(form, ctAuxilvar, "v", 100, 300);
     Add(form, ctStatevar, "b", 300, 100);
     Add(form, ctStatevar, "c", 500, 100);
-    TReorderDialog dlg(form);
+    TReorderDialog dlg(form.EditorContext());
     dlg.show();
     QCOMPARE(Entries(dlg.VarsList), (QStringList{"a", "b", "c"}));
     QVERIFY(!dlg.UpBtn->isEnabled() && !dlg.DownBtn->isEnabled());
@@ -119,7 +119,7 @@ private slots:
     p->SetExpression("0.5");
     x->SetExpression("");
     y->SetDescription("stock");
-    TSelectDialog dlg(form);
+    TSelectDialog dlg(form.EditorContext());
     dlg.show();
     const QString flow = QString::fromStdString(f->TypeStr());
     const QString state = QString::fromStdString(x->TypeStr());
@@ -148,7 +148,7 @@ private slots:
     Add(form, ctAuxilvar, "a", 300, 100);
     Add(form, ctParameter, "p", 500, 100);
     Add(form, ctParameter, "q", 100, 300);
-    TSelectDialog dlg(form);
+    TSelectDialog dlg(form.EditorContext());
     dlg.show();
     for (int row : {0, 2, 3})
       dlg.ListBox1->item(row)->setSelected(true);
@@ -167,7 +167,7 @@ private slots:
     TMainForm form;
     TTovalComponent* x = Add(form, ctStatevar, "x", 100, 100);
     Add(form, ctParameter, "p", 500, 100);
-    TSelectDialog dlg(form);
+    TSelectDialog dlg(form.EditorContext());
     dlg.show();
     const QString text = dlg.ListBox1->item(0)->text();
     form.TovalModel().DeleteComp(x, false);

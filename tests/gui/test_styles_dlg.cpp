@@ -37,7 +37,7 @@ void ClickCell(TColourGrid* grid, TColor colour) {
 // The dialog as the menu opens it, shown without blocking.
 struct TOpenDialog {
   TMainForm form;
-  TStylesDialog dlg{form};
+  TStylesDialog dlg{form.EditorContext()};
   TTovalModel& model() { return form.TovalModel(); }
   explicit TOpenDialog(int scheme = 0, int page = 0) {
     form.StylesCombo->setCurrentIndex(scheme);

@@ -61,7 +61,7 @@ class TestUnitDialog : public QObject {
 private slots:
   void init() {
     form = std::make_unique<TMainForm>();
-    dlg = new TUnitDialog(*form);
+    dlg = new TUnitDialog(form->EditorContext());
   }
   void cleanup() { form.reset(); }
 

@@ -1,8 +1,8 @@
 #include "gui/dialogs/comp_frame.h"
 
-#include "expr/matlab_parser.h"
-#include "gui/main_form.h"
 #include "editor/component_edit.h"
+#include "expr/matlab_parser.h"
+#include "gui/editor_context.h"
 #include "scheme/components/components.h"
 #include "scheme/model/model.h"
 
@@ -141,8 +141,8 @@ QVBoxLayout* Captioned(const char* caption, QWidget* buddy, QWidget* parent) {
 
 } // namespace
 
-TCompFrame::TCompFrame(TMainForm& mainForm, QWidget* parent)
-    : QWidget(parent), FMainForm(mainForm) {
+TCompFrame::TCompFrame(TEditorContext& context, QWidget* parent)
+    : QWidget(parent), FContext(context) {
   setObjectName("Btns");
   FunctionList = MakeList("FunctionList", this);
   InfoList = MakeList("InfoList", this);
@@ -204,7 +204,7 @@ void TCompFrame::AddKeys(QGridLayout* keys) {
 
 void TCompFrame::FillFunctions() {
   FunctionList->clear();
-  for (const auto& [name, description] : KeypadFunctions(FMainForm.TovalModel().Parser())) {
+  for (const auto& [name, description] : KeypadFunctions(FContext.Model().Parser())) {
     auto* item = new QListWidgetItem(QString::fromStdString(name), FunctionList);
     item->setToolTip(QString::fromStdString(description));
   }

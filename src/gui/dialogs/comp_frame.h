@@ -8,13 +8,13 @@ class QGridLayout;
 class QListWidget;
 class QListWidgetItem;
 class QToolButton;
-class TMainForm;
+struct TEditorContext;
 class TTovalComponent;
 
 class TCompFrame : public QWidget {
   Q_OBJECT
 public:
-  TCompFrame(TMainForm& mainForm, QWidget* parent);
+  TCompFrame(TEditorContext& context, QWidget* parent);
   ~TCompFrame() override;
   // Fills "Available information"; a connector or cloud disables the whole keypad.
   void SetComponent(TTovalComponent* comp);
@@ -36,7 +36,7 @@ private:
   QListWidget* FunctionList;
   QListWidget* InfoList;
   QToolButton* VectBtn;
-  TMainForm& FMainForm;
+  TEditorContext& FContext;
   QPointer<QWidget> FCurrentEdit;
   bool FVectorizeWanted = false;
 };

@@ -6,7 +6,7 @@
 #include "gui/dialogs/matrix_dialog.h"
 #include "gui/dialogs/multiline_dlg.h"
 #include "gui/dialogs/unit_dialog.h"
-#include "gui/main_form.h"
+#include "gui/editor_context.h"
 #include "gui/memo_longstrings.h"
 #include "editor/component_edit.h"
 #include "scheme/components/components.h"
@@ -70,7 +70,8 @@ struct TComponentDlg::TWriteBack {
   int NRows = 1, NCols = 1;
 };
 
-TComponentDlg::TComponentDlg(TMainForm& mainForm) : QDialog(&mainForm), FMainForm(mainForm) {
+TComponentDlg::TComponentDlg(TEditorContext& context)
+    : QDialog(&context.Window), FContext(context) {
   setObjectName("ComponentDlg");
   setWindowTitle("Edit a component");
   setModal(true);
@@ -116,7 +117,7 @@ TComponentDlg::TComponentDlg(TMainForm& mainForm) : QDialog(&mainForm), FMainFor
 
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-  connect(HelpButton, &QPushButton::clicked, this, [this] { FMainForm.HelpTopic("componentdlg"); });
+  connect(HelpButton, &QPushButton::clicked, this, [this] { FContext.HelpTopic("componentdlg"); });
   connect(PageControl, &QTabWidget::currentChanged, this, &TComponentDlg::PageChanged);
   resize(840, 660);
 }
@@ -124,7 +125,7 @@ TComponentDlg::TComponentDlg(TMainForm& mainForm) : QDialog(&mainForm), FMainFor
 TComponentDlg::~TComponentDlg() = default;
 
 TTovalModel& TComponentDlg::Model() const {
-  return FMainForm.TovalModel();
+  return FContext.Model();
 }
 
 QLineEdit* TComponentDlg::CurrentEdit() const {
@@ -272,7 +273,7 @@ void TComponentDlg::UpdateComponent() {
   if (recorded)
     model.ForgetUnchangedStep(comp);
   RefreshMainEditors(comp);
-  FMainForm.UpdatePaintBox(false);
+  FContext.Repaint();
 }
 
 TComponentDlg::TWriteBack TComponentDlg::WriteBackValues() const {
@@ -377,9 +378,9 @@ void TComponentDlg::WriteEnd(bool aFrom, TTovalComponent* chosen) {
 void TComponentDlg::RefreshMainEditors(TTovalComponent* comp) {
   if (Model().Selected() != comp)
     return;
-  FMainForm.SetEditorText(ieText, comp->Text());
-  FMainForm.SetEditorText(ieSymbol, comp->Symbol());
-  FMainForm.SetEditorText(ieExpression, comp->Expression());
+  FContext.SetEditorText(ieText, comp->Text());
+  FContext.SetEditorText(ieSymbol, comp->Symbol());
+  FContext.SetEditorText(ieExpression, comp->Expression());
 }
 
 void TComponentDlg::showEvent(QShowEvent* event) {
@@ -393,7 +394,7 @@ void TComponentDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   PrepareDataState();
   PageShown(page);
-  const QRect owner = FMainForm.frameGeometry();
+  const QRect owner = FContext.Window.frameGeometry();
   move(owner.center() - rect().center());
 }
 

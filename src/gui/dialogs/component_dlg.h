@@ -28,7 +28,7 @@ class TCompFrame;
 class TComponentGrid;
 class TDataFileDialog;
 class TDataGrid;
-class TMainForm;
+struct TEditorContext;
 class TMatrixDialog;
 class TMemoLongstrings;
 class TMultilineDialog;
@@ -40,7 +40,7 @@ class TUnitDialog;
 class TComponentDlg : public QDialog {
   Q_OBJECT
 public:
-  explicit TComponentDlg(TMainForm& mainForm);
+  explicit TComponentDlg(TEditorContext& context);
   ~TComponentDlg() override;
 
   // Loads the dialog from the component; none leaves only the model-wide pages.
@@ -253,7 +253,7 @@ private:
   void DataViewReset();
   int AskDataColumn(const std::string& question, const std::string& defaultText);
 
-  TMainForm& FMainForm;
+  TEditorContext& FContext;
   TTovalComponent* FTheComp = nullptr;
   TComponentGrid* FCurrentGrid = nullptr;
   QWidget* FIfThenElseRows = nullptr;

@@ -5,7 +5,7 @@
 #include "gui/chart_panel.h"
 #include "gui/dialogs/data_file_dlg.h"
 #include "gui/dialogs/symbol_dlg.h"
-#include "gui/main_form.h"
+#include "gui/editor_context.h"
 #include "editor/data_import.h"
 #include "modelfile/document.h"
 #include "modelfile/model_settings.h"
@@ -409,8 +409,8 @@ void TComponentDlg::ShowDataTab(bool shown) {
 TDataFileDialog& TComponentDlg::DataFileDialog() {
   if (FDataFileDialog)
     return *FDataFileDialog;
-  FSymbolDialog = new TSymbolDialog(FMainForm);
-  FDataFileDialog = new TDataFileDialog(FMainForm, *FSymbolDialog);
+  FSymbolDialog = new TSymbolDialog(FContext);
+  FDataFileDialog = new TDataFileDialog(FContext, *FSymbolDialog);
   // The import writes into the model's table: the view goes back first and holds nothing to
   // merge until it is refilled, so that the stale view cannot overwrite what was imported.
   FDataFileDialog->BeforeImport = [this] {
@@ -426,7 +426,7 @@ TDataFileDialog& TComponentDlg::DataFileDialog() {
     for (const TColumnMapping& mapping : FDataFileDialog->Mappings())
       if (mapping.Component)
         imported.push_back(mapping.Component->Symbol());
-    AddObservedToPlots(FMainForm.Document().CommandLines, Model(), imported);
+    AddObservedToPlots(FContext.Document.CommandLines, Model(), imported);
     const int index = DataFilterCombo->currentIndex();
     const TTovalComponent* shown = index > 0 && index < int(FDataFilters.size())
                                        ? FDataFilters[size_t(index)].Component
@@ -440,7 +440,7 @@ TDataFileDialog& TComponentDlg::DataFileDialog() {
 // Showing the dialog: the table, its file and its flag are kept for Cancel; the view holds
 // nothing to merge yet.
 void TComponentDlg::PrepareDataState() {
-  TModelDocument& doc = FMainForm.Document();
+  TModelDocument& doc = FContext.Document;
   minCol = minRow = -1;
   {
     const QSignalBlocker blocker(DataPageControl);
@@ -486,7 +486,7 @@ void TComponentDlg::DataFilterChange() {
   const auto ask = [this](const std::string& question, const std::string& defaultText) {
     return AskDataColumn(question, defaultText);
   };
-  FCurrentSymbol = ChangeDataFilter(FMainForm.Document().TotalDataGrid, FDataView, FCurrentSymbol,
+  FCurrentSymbol = ChangeDataFilter(FContext.Document.TotalDataGrid, FDataView, FCurrentSymbol,
                                     FDataFilters[size_t(index)], Model(), ask);
   DataViewReset();
   if (DataPageControl->currentWidget() == PreviewSheet)
@@ -506,7 +506,7 @@ void TComponentDlg::MergeDataBack() {
   const auto ask = [this](const std::string& question, const std::string& defaultText) {
     return AskDataColumn(question, defaultText);
   };
-  MergeDataView(FMainForm.Document().TotalDataGrid, FDataView, FCurrentSymbol, Model(), ask);
+  MergeDataView(FContext.Document.TotalDataGrid, FDataView, FCurrentSymbol, Model(), ask);
 }
 
 // Leaving the page merges the view; it then holds nothing to merge until the page shows again.
@@ -531,7 +531,7 @@ void TComponentDlg::SettleDataOnHide() {
   FDataShown = false;
   if (!FDataPageUsed)
     return;
-  TModelDocument& doc = FMainForm.Document();
+  TModelDocument& doc = FContext.Document;
   Model().SetDataFileChanged(prevDataFileChanged);
   doc.TotalDataGrid = FUndoTotalDataGrid;
   doc.ExternDatafile = FUndoExternDatafile;
@@ -593,7 +593,7 @@ void TComponentDlg::SetExternDatafile(const std::string& Value) {
     }
     DataFileCombo->setEditText(DataFileCombo->itemText(DataFileCombo->currentIndex()));
   }
-  FMainForm.Document().ExternDatafile = GetExternDatafile();
+  FContext.Document.ExternDatafile = GetExternDatafile();
 }
 
 void TComponentDlg::SetDataFilePath(const std::string& Value) {
@@ -612,9 +612,9 @@ void TComponentDlg::DataFileComboChanged() {
     DataFileCombo->setCurrentIndex(1);
   }
   const std::string chosen = GetExternDatafile();
-  if (chosen == FMainForm.Document().ExternDatafile)
+  if (chosen == FContext.Document.ExternDatafile)
     return;
-  FMainForm.Document().ExternDatafile = chosen;
+  FContext.Document.ExternDatafile = chosen;
   Model().SetDataFileChanged(true);
 }
 

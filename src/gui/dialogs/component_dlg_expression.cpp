@@ -5,7 +5,7 @@
 #include "gui/dialogs/matrix_dialog.h"
 #include "gui/dialogs/multiline_dlg.h"
 #include "gui/dialogs/unit_dialog.h"
-#include "gui/main_form.h"
+#include "gui/editor_context.h"
 #include "gui/memo_longstrings.h"
 #include "editor/component_edit.h"
 #include "scheme/components/components.h"
@@ -86,7 +86,7 @@ QWidget* TComponentDlg::CreateExpressionPage() {
   layout->addLayout(initial);
   layout->addWidget(IfThenElseCheck);
   layout->addWidget(CreateChoicesRow(page));
-  Btns = new TCompFrame(FMainForm, page);
+  Btns = new TCompFrame(FContext, page);
   Btns->setObjectName("Btns");
   layout->addWidget(Btns, 1);
   // Kinds without a keypad keep their rows at the top.
@@ -323,7 +323,7 @@ void TComponentDlg::ExpandButtonClick() {
 
 void TComponentDlg::ExpandMatrix() {
   if (!FMatrixDialog)
-    FMatrixDialog = new TMatrixDialog(FMainForm);
+    FMatrixDialog = new TMatrixDialog(FContext);
   const QString oldText = EquationLongEdit->Text();
   const int oldRows = RowsEdit->value(), oldCols = ColsEdit->value();
   FMatrixDialog->ComponentLabel->setText(Q(FTheComp->TypeStr()) +
@@ -346,7 +346,7 @@ void TComponentDlg::ExpandMatrix() {
 
 void TComponentDlg::ExpandMultiline() {
   if (!FMultilineDialog)
-    FMultilineDialog = new TMultilineDialog(FMainForm);
+    FMultilineDialog = new TMultilineDialog(FContext);
   FMultilineDialog->Btns->SetComponent(FTheComp);
   // Every memo line is one stored line, empty ones included, until the expression is stored.
   FMultilineDialog->SetExpression(EquationLongEdit->Lines().join("\\n").toStdString());
@@ -358,7 +358,7 @@ void TComponentDlg::ExpandMultiline() {
 
 bool TComponentDlg::AskUnit(QString& unit) {
   if (!FUnitDialog)
-    FUnitDialog = new TUnitDialog(FMainForm);
+    FUnitDialog = new TUnitDialog(FContext);
   FUnitDialog->UnitEdit->setText(unit.trimmed());
   if (FUnitDialog->exec() != QDialog::Accepted)
     return false;

@@ -4,7 +4,7 @@
 
 #include "gui/dialogs/comp_frame.h"
 #include "gui/dialogs/component_dlg_grid.h"
-#include "gui/main_form.h"
+#include "gui/editor_context.h"
 #include "gui/memo_longstrings.h"
 #include "modelfile/grid_text.h"
 #include "modelfile/text_file.h"
@@ -160,15 +160,15 @@ void TComponentDlg::WriteCell(TComponentGrid* grid, int row, int col, const std:
   const bool params = grid == ParamGrid;
   if (params && col == pcSymbol) {
     comp->SetSymbol(text);
-    FMainForm.SetEditorText(ieSymbol, comp->Symbol());
+    FContext.SetEditorText(ieSymbol, comp->Symbol());
   } else if ((params && col == pcText) || (!params && col == ecText)) {
     comp->SetText(text);
-    FMainForm.SetEditorText(ieText, comp->Text());
+    FContext.SetEditorText(ieText, comp->Text());
   } else if (params && col == pcDescription) {
     comp->SetDescription(text);
   } else if (params && col == pcValue) {
     comp->SetExpression(text);
-    FMainForm.SetEditorText(ieExpression, comp->Expression());
+    FContext.SetEditorText(ieExpression, comp->Expression());
   } else if ((params && col == pcUnit) || (!params && col == ecUnit)) {
     comp->SetTheUnit(text);
   } else {
@@ -179,7 +179,7 @@ void TComponentDlg::WriteCell(TComponentGrid* grid, int row, int col, const std:
   const std::vector<std::string> cells =
       params ? ParameterRowCells(*comp) : EquationRowCells(*comp);
   grid->Cells().SetCell(row, col, cells[static_cast<size_t>(col)]);
-  FMainForm.UpdatePaintBox(false);
+  FContext.Repaint();
 }
 
 void TComponentDlg::ShowInExpressionPage(TTovalComponent* comp) {

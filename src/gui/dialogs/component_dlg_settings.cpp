@@ -1,7 +1,7 @@
 // "General model settings": the description of the whole model and whether it uses matrices.
 #include "gui/dialogs/component_dlg.h"
 
-#include "gui/main_form.h"
+#include "gui/editor_context.h"
 #include "modelfile/document.h"
 
 #include <QCheckBox>
@@ -34,14 +34,14 @@ QWidget* TComponentDlg::CreateSettingsPage() {
 
 void TComponentDlg::LoadModelMemo() {
   QStringList lines;
-  for (const std::string& line : FMainForm.Document().ModelDescription)
+  for (const std::string& line : FContext.Document.ModelDescription)
     lines.append(QString::fromStdString(line));
   const QSignalBlocker blocker(ModelMemo);
   ModelMemo->setPlainText(lines.join('\n'));
 }
 
 void TComponentDlg::ModelMemoChanged() {
-  std::vector<std::string>& description = FMainForm.Document().ModelDescription;
+  std::vector<std::string>& description = FContext.Document.ModelDescription;
   description.clear();
   const QString text = ModelMemo->toPlainText();
   if (text.isEmpty())

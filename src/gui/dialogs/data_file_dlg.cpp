@@ -1,7 +1,7 @@
 #include "gui/dialogs/data_file_dlg.h"
 
 #include "gui/dialogs/symbol_dlg.h"
-#include "gui/main_form.h"
+#include "gui/editor_context.h"
 #include "modelfile/document.h"
 #include "modelfile/text_file.h"
 #include "scheme/model/model.h"
@@ -54,8 +54,8 @@ QVBoxLayout* Labelled(const QString& caption, QWidget* control) {
 
 } // namespace
 
-TDataFileDialog::TDataFileDialog(TMainForm& mainForm, TSymbolDialog& symbolDialog)
-    : QDialog(&mainForm), FMainForm(mainForm), FSymbolDialog(symbolDialog) {
+TDataFileDialog::TDataFileDialog(TEditorContext& context, TSymbolDialog& symbolDialog)
+    : QDialog(&context.Window), FContext(context), FSymbolDialog(symbolDialog) {
   setObjectName("DataFileDialog");
   setWindowTitle("Import data");
   ShowMessage = [this](const QString& message) {
@@ -174,11 +174,11 @@ void TDataFileDialog::BuildControls() {
   connect(PreviewMemo, &QPlainTextEdit::textChanged, this, &TDataFileDialog::PreviewMemoChange);
   connect(OKBtn, &QPushButton::clicked, this, &TDataFileDialog::accept);
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-  connect(HelpBtn, &QPushButton::clicked, this, [this] { FMainForm.HelpTopic("componentdlg"); });
+  connect(HelpBtn, &QPushButton::clicked, this, [this] { FContext.HelpTopic("componentdlg"); });
 }
 
 TTextGrid& TDataFileDialog::Table() const {
-  return FTable ? *FTable : FMainForm.Document().TotalDataGrid;
+  return FTable ? *FTable : FContext.Document.TotalDataGrid;
 }
 
 bool TDataFileDialog::Execute(const QString& folder) {
@@ -233,7 +233,7 @@ void TDataFileDialog::SetPreviewText(const QString& text) {
 void TDataFileDialog::PreviewMemoChange() {
   const std::string firstLine = PreviewMemo->document()->firstBlock().text().toStdString();
   const std::vector<TSymbolChoice> choices =
-      SymbolChoices(FMainForm.TovalModel(), std::vector<std::string>{});
+      SymbolChoices(FContext.Model(), std::vector<std::string>{});
   FAnalysis = AnalysePreview(firstLine, choices);
   FDelimiter = FAnalysis.Delimiter;
   ShowDelimiter();

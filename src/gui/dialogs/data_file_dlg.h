@@ -18,14 +18,14 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class TMainForm;
+struct TEditorContext;
 class TSymbolDialog;
 class TTextGrid;
 
 class TDataFileDialog : public QDialog {
   Q_OBJECT
 public:
-  TDataFileDialog(TMainForm& mainForm, TSymbolDialog& symbolDialog);
+  TDataFileDialog(TEditorContext& context, TSymbolDialog& symbolDialog);
   ~TDataFileDialog() override;
 
   // Asks for a file, starting in the folder, and shows the dialog on it; true when data were
@@ -91,7 +91,7 @@ private:
   // The outcome of an import in words.
   static QString ImportReport(int rows);
 
-  TMainForm& FMainForm;
+  TEditorContext& FContext;
   TSymbolDialog& FSymbolDialog;
   TTextGrid* FTable = nullptr;
   QButtonGroup* FDelimButtons = nullptr;

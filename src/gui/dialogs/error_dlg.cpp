@@ -1,7 +1,7 @@
 #include "gui/dialogs/error_dlg.h"
 
 #include "gui/dialogs/symbol_error_dlg.h"
-#include "gui/main_form.h"
+#include "gui/editor_context.h"
 #include "gui/memo_longstrings.h"
 #include "scheme/components/components.h"
 #include "scheme/model/model.h"
@@ -29,8 +29,8 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption,
 
 } // namespace
 
-TErrorDlg::TErrorDlg(TMainForm& mainForm, TSymbolErrorDlg& symbolDlg)
-    : QDialog(&mainForm), FMainForm(mainForm), FSymbolDlg(symbolDlg) {
+TErrorDlg::TErrorDlg(TEditorContext& context, TSymbolErrorDlg& symbolDlg)
+    : QDialog(&context.Window), FContext(context), FSymbolDlg(symbolDlg) {
   setObjectName("ErrorDlg");
   setWindowTitle("Error in scheme");
   setModal(false);
@@ -83,12 +83,12 @@ TErrorDlg::TErrorDlg(TMainForm& mainForm, TSymbolErrorDlg& symbolDlg)
   connect(ChangeBtn, &QPushButton::clicked, this, &TErrorDlg::ChangeBtnClick);
   connect(DeleteBtn, &QPushButton::clicked, this, &TErrorDlg::DeleteBtnClick);
   connect(BitBtn4, &QPushButton::clicked, this, &TErrorDlg::BitBtn4Click);
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { FMainForm.HelpTopic("errordlg"); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { FContext.HelpTopic("errordlg"); });
   connect(MatrixBtn, &QPushButton::clicked, this, &TErrorDlg::MatrixBtnClicked);
 }
 
 TTovalComponent* TErrorDlg::ErrorComponent() const {
-  return FErrKey ? FMainForm.TovalModel().FindByUndoKey(FErrKey) : nullptr;
+  return FErrKey ? FContext.Model().FindByUndoKey(FErrKey) : nullptr;
 }
 
 TTovalError TErrorDlg::CurrError() const {
@@ -99,11 +99,11 @@ TTovalError TErrorDlg::CurrError() const {
 
 void TErrorDlg::SetError(const TTovalError& error) {
   FCurrError = error;
-  FErrKey = FMainForm.TovalModel().UndoKey(error.errComp);
+  FErrKey = FContext.Model().UndoKey(error.errComp);
 }
 
 void TErrorDlg::Execute(TOKaction OKAction) {
-  TTovalModel& model = FMainForm.TovalModel();
+  TTovalModel& model = FContext.Model();
   model.SetSelected(nullptr);
   FSymbolDlg.FIgnoreAll = false;
   FOKAction = OKAction;
@@ -116,7 +116,8 @@ void TErrorDlg::ShowError() {
   if (!FCurrError.Founderr) {
     hide();
     if (FOKAction == TOKaction::Nothing)
-      QMessageBox::information(&FMainForm, "skizza", "The diagram is consistent, no errors found");
+      QMessageBox::information(&FContext.Window, "skizza",
+                               "The diagram is consistent, no errors found");
     else if (OnNoError)
       OnNoError(FOKAction);
     return;
@@ -131,7 +132,7 @@ void TErrorDlg::ShowError() {
   ExpressionLabel->setText(kind == ekSymbol ? "Symbol" : "Expression");
   ExpressionLabel->setVisible(kind == ekExpression || kind == ekSymbol);
   ExpressionMemo->setVisible(kind == ekExpression);
-  MatrixBtn->setVisible(kind == ekExpression && FMainForm.TovalModel().IsMatrix());
+  MatrixBtn->setVisible(kind == ekExpression && FContext.Model().IsMatrix());
   SymbolEdit->setVisible(kind == ekSymbol);
   DeleteBtn->setVisible(kind == ekDelete);
   adjustSize();
@@ -141,7 +142,7 @@ void TErrorDlg::ShowError() {
 }
 
 void TErrorDlg::BitBtn1Click() {
-  TTovalModel& model = FMainForm.TovalModel();
+  TTovalModel& model = FContext.Model();
   if (TTovalComponent* comp = ErrorComponent())
     model.SetSelected(comp);
   SetError(model.NextError(0));
@@ -149,11 +150,11 @@ void TErrorDlg::BitBtn1Click() {
 }
 
 void TErrorDlg::ChangeBtnClick() {
-  TTovalModel& model = FMainForm.TovalModel();
+  TTovalModel& model = FContext.Model();
   if (TTovalComponent* comp = ErrorComponent()) {
     model.SetSelected(comp);
-    FMainForm.SetEditorText(ieSymbol, SymbolEdit->text().toStdString());
-    FMainForm.SetEditorText(ieExpression, FExpressionLongMemo->Text().toStdString());
+    FContext.SetEditorText(ieSymbol, SymbolEdit->text().toStdString());
+    FContext.SetEditorText(ieExpression, FExpressionLongMemo->Text().toStdString());
     // Leaving the component stores both editors, the symbol through its checks.
     model.SetSelected(nullptr);
   }
@@ -162,7 +163,7 @@ void TErrorDlg::ChangeBtnClick() {
 }
 
 void TErrorDlg::DeleteBtnClick() {
-  TTovalModel& model = FMainForm.TovalModel();
+  TTovalModel& model = FContext.Model();
   // The user may have selected something else in the scheme meanwhile.
   if (TTovalComponent* comp = ErrorComponent()) {
     model.SetSelected(comp);
@@ -181,5 +182,5 @@ void TErrorDlg::reject() {
 }
 
 void TErrorDlg::Repaint() {
-  FMainForm.UpdatePaintBox(false);
+  FContext.Repaint();
 }

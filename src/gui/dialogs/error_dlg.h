@@ -11,7 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
-class TMainForm;
+struct TEditorContext;
 class TMemoLongstrings;
 class TSymbolErrorDlg;
 class TTovalComponent;
@@ -22,7 +22,7 @@ enum class TOKaction { Nothing, OpenDialog, RunDirect };
 class TErrorDlg : public QDialog {
   Q_OBJECT
 public:
-  TErrorDlg(TMainForm& mainForm, TSymbolErrorDlg& symbolDlg);
+  TErrorDlg(TEditorContext& context, TSymbolErrorDlg& symbolDlg);
 
   // Starts a check from the first component and shows its first error.
   void Execute(TOKaction OKAction);
@@ -66,7 +66,7 @@ private:
   void SetError(const TTovalError& error);
   void Repaint();
 
-  TMainForm& FMainForm;
+  TEditorContext& FContext;
   TSymbolErrorDlg& FSymbolDlg;
   TOKaction FOKAction = TOKaction::Nothing;
   TTovalError FCurrError;

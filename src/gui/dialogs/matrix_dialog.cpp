@@ -1,9 +1,9 @@
 #include "gui/dialogs/matrix_dialog.h"
 
-#include "expr/matlab_parser.h"
-#include "gui/main_form.h"
-#include "gui/memo_longstrings.h"
 #include "editor/matrix_clipboard.h"
+#include "expr/matlab_parser.h"
+#include "gui/editor_context.h"
+#include "gui/memo_longstrings.h"
 #include "scheme/model/model.h"
 
 #include <QAbstractTableModel>
@@ -143,7 +143,8 @@ QString ToQ(const std::string& s) {
 
 } // namespace
 
-TMatrixDialog::TMatrixDialog(TMainForm& mainForm) : QDialog(&mainForm), FMainForm(mainForm) {
+TMatrixDialog::TMatrixDialog(TEditorContext& context)
+    : QDialog(&context.Window), FContext(context) {
   setObjectName("MatrixDialog");
   setWindowTitle("Edit a vector or matrix");
   setModal(true);
@@ -151,7 +152,7 @@ TMatrixDialog::TMatrixDialog(TMainForm& mainForm) : QDialog(&mainForm), FMainFor
   BuildMenu();
   resize(680, 535);
 
-  for (const std::string& name : MatrixFunctionTemplates(FMainForm.TovalModel().Parser()))
+  for (const std::string& name : MatrixFunctionTemplates(FContext.Model().Parser()))
     FunctionsCombo->addItem(ToQ(name));
   FunctionsCombo->setCurrentIndex(-1);
 

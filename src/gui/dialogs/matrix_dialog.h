@@ -17,14 +17,14 @@ class QSpinBox;
 class QTabWidget;
 class QTableView;
 class QTextEdit;
-class TMainForm;
+struct TEditorContext;
 class TMatrixTableModel;
 class TMemoLongstrings;
 
 class TMatrixDialog : public QDialog {
   Q_OBJECT
 public:
-  explicit TMatrixDialog(TMainForm& mainForm);
+  explicit TMatrixDialog(TEditorContext& context);
   ~TMatrixDialog() override;
 
   // Binds the caller's text to edit; unbound again when the dialog hides. Showing the dialog
@@ -95,7 +95,7 @@ private:
   void SetCounters(int rows, int cols);
   void UpdateUndoItems();
 
-  TMainForm& FMainForm;
+  TEditorContext& FContext;
   QPointer<TMemoLongstrings> FExpressionLongMemo;
   TMemoLongstrings* FCommand;
   TMatrixTableModel* FTable;

@@ -2,7 +2,7 @@
 
 #include "gui/dialogs/find_file_dlg.h"
 #include "gui/dialogs/no_inifile_dlg.h"
-#include "gui/main_form.h"
+#include "gui/editor_context.h"
 #include "gui/memo_longstrings.h"
 #include "modelfile/compile.h"
 #include "modelfile/document.h"
@@ -79,7 +79,7 @@ QPushButton* Button(const QString& caption, const char* name, const QString& hin
 
 } // namespace
 
-TModelDlg::TModelDlg(TMainForm& mainForm) : QDialog(&mainForm), FMainForm(mainForm) {
+TModelDlg::TModelDlg(TEditorContext& context) : QDialog(&context.Window), FContext(context) {
   setObjectName("ModelDlg");
   setWindowTitle("Model Visual TOVAL");
   setModal(false);
@@ -111,7 +111,7 @@ TModelDlg::TModelDlg(TMainForm& mainForm) : QDialog(&mainForm), FMainForm(mainFo
 
   connect(RunBtn, &QPushButton::clicked, this, &TModelDlg::RunBtnClick);
   connect(BitBtn2, &QPushButton::clicked, this, &TModelDlg::ToSchemeClick);
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { FMainForm.HelpTopic("modeldlg"); });
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { FContext.HelpTopic("modeldlg"); });
   connect(BitBtn3, &QPushButton::clicked, this, &TModelDlg::ExitClick);
   connect(inifileEdit, &QLineEdit::textChanged, this, &TModelDlg::inifileEditChange);
   connect(dotButton, &QPushButton::clicked, this, &TModelDlg::dotButtonClick);
@@ -130,7 +130,7 @@ TModelDlg::TModelDlg(TMainForm& mainForm) : QDialog(&mainForm), FMainForm(mainFo
 TModelDlg::~TModelDlg() = default;
 
 TModelDocument& TModelDlg::Document() const {
-  return FMainForm.Document();
+  return FContext.Document;
 }
 
 QWidget* TModelDlg::CreateModelSheet() {
@@ -180,7 +180,7 @@ QPushButton* TModelDlg::HelpButton(const QString& topic, QWidget* parent) {
   auto* button = Button("?", "", "Help on " + topic, parent);
   button->setObjectName(topic + "HelpBtn");
   button->setFixedWidth(button->fontMetrics().horizontalAdvance("?") + 24);
-  connect(button, &QPushButton::clicked, this, [this, topic] { FMainForm.HelpTopic(topic); });
+  connect(button, &QPushButton::clicked, this, [this, topic] { FContext.HelpTopic(topic); });
   return button;
 }
 
@@ -243,7 +243,7 @@ void TModelDlg::ShowFileName() {
 
 void TModelDlg::inifileEditChange() {
   Document().ModelFileName = inifileEdit->text().toStdString();
-  FMainForm.FormShow();
+  FContext.RefreshTitle();
 }
 
 void TModelDlg::ParamMemoEdited() {
@@ -254,7 +254,7 @@ void TModelDlg::ParamMemoEdited() {
 void TModelDlg::ReadBackEditedValues() {
   FParamEdited = false;
   ReadBackValues(Document().Model(), Document().CommandLines);
-  FMainForm.UpdatePaintBox(false);
+  FContext.Repaint();
 }
 
 void TModelDlg::ShowError(const QString& message) {
@@ -287,7 +287,7 @@ void TModelDlg::RunBtnClick() {
     return;
   if (!name.isEmpty() && !SaveModel(name))
     return;
-  FMainForm.EndProgram();
+  FContext.EndProgram();
   close();
 }
 
@@ -302,7 +302,7 @@ bool TModelDlg::SaveModel(const QString& name) {
   if (!compiled)
     return false;
   try {
-    saveinifile(doc, name.toStdString(), FMainForm.FileHooks());
+    saveinifile(doc, name.toStdString(), FContext.FileHooks());
   } catch (const std::exception& e) {
     ShowError(QString::fromStdString(e.what()));
     return false;
@@ -351,7 +351,7 @@ void TModelDlg::LoadButtonClick() {
 
   const QString chosen = QDir(FFindFileDialog->InitialDir()).filePath(FFindFileDialog->Filename());
   // The main window refreshes its own model dialog; any other one refreshes itself.
-  if (FMainForm.OpenModel(chosen.toStdString()) && this != &FMainForm.ModelDlg())
+  if (FContext.OpenModel(chosen.toStdString()) && this != FContext.WindowModelDialog)
     ModelReplaced();
 }
 
@@ -375,7 +375,7 @@ void TModelDlg::ToSchemeClick() {
 }
 
 void TModelDlg::ExitClick() {
-  FMainForm.close();
+  FContext.Window.close();
   close();
 }
 

@@ -17,7 +17,7 @@ class QTabWidget;
 class QTextEdit;
 class QWidget;
 class TFindFileDialog;
-class TMainForm;
+struct TEditorContext;
 class TMemoLongstrings;
 class TModelDocument;
 class TNoInifileDialog;
@@ -25,7 +25,7 @@ class TNoInifileDialog;
 class TModelDlg : public QDialog {
   Q_OBJECT
 public:
-  explicit TModelDlg(TMainForm& mainForm);
+  explicit TModelDlg(TEditorContext& context);
   ~TModelDlg() override;
 
   // Shows the dialog without blocking the main window, compiled and filled afresh.
@@ -147,7 +147,7 @@ private:
   // Selects the item regardless of case; an item the list lacks is added so that the line keeps it.
   static void SelectOrAdd(QComboBox* combo, const QString& item);
 
-  TMainForm& FMainForm;
+  TEditorContext& FContext;
   TSolverList FSolvers;
   TAxis FAxes[3];
   TFindFileDialog* FFindFileDialog = nullptr;

@@ -2,7 +2,7 @@
 // and every change writes its line back.
 #include "gui/dialogs/model_dlg.h"
 
-#include "gui/main_form.h"
+#include "gui/editor_context.h"
 #include "modelfile/document.h"
 #include "scheme/model/model.h"
 

@@ -1,9 +1,9 @@
 #include "gui/dialogs/multiline_dlg.h"
 
+#include "editor/component_edit.h"
 #include "gui/dialogs/comp_frame.h"
 #include "gui/dialogs/ok_cancel_row.h"
-#include "gui/main_form.h"
-#include "editor/component_edit.h"
+#include "gui/editor_context.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -12,7 +12,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-TMultilineDialog::TMultilineDialog(TMainForm& mainForm) : QDialog(&mainForm) {
+TMultilineDialog::TMultilineDialog(TEditorContext& context) : QDialog(&context.Window) {
   setObjectName("MultilineDialog");
   setWindowTitle("Edit multi-line expression");
 
@@ -25,7 +25,7 @@ TMultilineDialog::TMultilineDialog(TMainForm& mainForm) : QDialog(&mainForm) {
   ExpressionMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   ExpressionMemo->setMinimumSize(560, 260);
 
-  Btns = new TCompFrame(mainForm, this);
+  Btns = new TCompFrame(context, this);
   Btns->SetCurrentEdit(ExpressionMemo);
 
   QHBoxLayout* buttons = OkCancelRow(this, OKBtn, CancelBtn);

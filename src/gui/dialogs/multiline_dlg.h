@@ -7,12 +7,12 @@
 class QPlainTextEdit;
 class QPushButton;
 class TCompFrame;
-class TMainForm;
+struct TEditorContext;
 
 class TMultilineDialog : public QDialog {
   Q_OBJECT
 public:
-  explicit TMultilineDialog(TMainForm& mainForm);
+  explicit TMultilineDialog(TEditorContext& context);
   ~TMultilineDialog() override;
   // The expression with its line breaks stored as backslash and "n"; shown one piece per line.
   void SetExpression(const std::string& expression);

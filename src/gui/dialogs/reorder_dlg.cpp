@@ -1,6 +1,6 @@
 #include "gui/dialogs/reorder_dlg.h"
 
-#include "gui/main_form.h"
+#include "gui/editor_context.h"
 #include "scheme/components/components.h"
 #include "scheme/model/model.h"
 
@@ -11,7 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TReorderDialog::TReorderDialog(TMainForm& mainForm) : QDialog(&mainForm), FMainForm(mainForm) {
+TReorderDialog::TReorderDialog(TEditorContext& context)
+    : QDialog(&context.Window), FContext(context) {
   setObjectName("ReorderDialog");
   setWindowTitle("Reorder state variables");
 
@@ -63,7 +64,7 @@ void TReorderDialog::showEvent(QShowEvent* event) {
 void TReorderDialog::Refill() {
   VarsList->blockSignals(true);
   VarsList->clear();
-  TTovalModel& model = FMainForm.TovalModel();
+  TTovalModel& model = FContext.Model();
   for (TTovalComponent* c : model.CompsOfType(ctStatevar)) {
     auto* item = new QListWidgetItem(QString::fromStdString(c->Symbol()), VarsList);
     item->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(model.UndoKey(c)));
@@ -78,7 +79,7 @@ TTovalComponent* TReorderDialog::ItemComponent(int row) const {
   QListWidgetItem* item = VarsList->item(row);
   if (!item)
     return nullptr;
-  return FMainForm.TovalModel().FindByUndoKey(item->data(Qt::UserRole).toULongLong());
+  return FContext.Model().FindByUndoKey(item->data(Qt::UserRole).toULongLong());
 }
 
 void TReorderDialog::UpdateButtons() {
@@ -94,11 +95,11 @@ void TReorderDialog::Move(int d) {
   TTovalComponent* other = ItemComponent(row + d);
   if (!moved || !other)
     return;
-  FMainForm.TovalModel().ExchangeComps(moved, other);
+  FContext.Model().ExchangeComps(moved, other);
   Refill();
   for (int i = 0; i < VarsList->count(); ++i)
     if (ItemComponent(i) == moved)
       VarsList->setCurrentRow(i);
   UpdateButtons();
-  FMainForm.UpdatePaintBox(false);
+  FContext.Repaint();
 }

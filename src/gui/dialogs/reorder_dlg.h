@@ -4,13 +4,13 @@
 
 class QListWidget;
 class QPushButton;
-class TMainForm;
+struct TEditorContext;
 class TTovalComponent;
 
 class TReorderDialog : public QDialog {
   Q_OBJECT
 public:
-  explicit TReorderDialog(TMainForm& mainForm);
+  explicit TReorderDialog(TEditorContext& context);
 
   // The state variables in model order; none chosen.
   void Refill();
@@ -29,5 +29,5 @@ private:
   void UpdateButtons();
   void Move(int d);
 
-  TMainForm& FMainForm;
+  TEditorContext& FContext;
 };

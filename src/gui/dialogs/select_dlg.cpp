@@ -1,10 +1,10 @@
 #include "gui/dialogs/select_dlg.h"
 
+#include "editor/select_list.h"
 #include "gui/dialogs/component_dlg.h"
-#include "gui/main_form.h"
+#include "gui/editor_context.h"
 #include "scheme/components/components.h"
 #include "scheme/model/model.h"
-#include "editor/select_list.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +19,8 @@ constexpr int KeyRole = Qt::UserRole;
 
 } // namespace
 
-TSelectDialog::TSelectDialog(TMainForm& mainForm) : QDialog(&mainForm), FMainForm(mainForm) {
+TSelectDialog::TSelectDialog(TEditorContext& context)
+    : QDialog(&context.Window), FContext(context) {
   setObjectName("SelectDialog");
   setWindowTitle("Select");
   setModal(false);
@@ -45,7 +46,7 @@ TSelectDialog::TSelectDialog(TMainForm& mainForm) : QDialog(&mainForm), FMainFor
   connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
   connect(EditBtn, &QPushButton::clicked, this, [this] { EditClick(); });
   connect(DeleteBtn, &QPushButton::clicked, this, [this] { DeleteClick(); });
-  connect(HelpBtn, &QPushButton::clicked, this, [this] { FMainForm.HelpTopic("selectdlg"); });
+  connect(HelpBtn, &QPushButton::clicked, this, [this] { FContext.HelpTopic("selectdlg"); });
   connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
   connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { EditClick(); });
 
@@ -75,7 +76,7 @@ void TSelectDialog::hideEvent(QHideEvent* event) {
 
 void TSelectDialog::Refill() {
   ListBox1->clear();
-  TTovalModel& model = FMainForm.TovalModel();
+  TTovalModel& model = FContext.Model();
   // The hint checks its component, and a connector's check removes its duplicates wherever
   // they are in the list, so the walk goes on after the component just listed.
   for (int index = 0; index < model.Count();) {
@@ -103,7 +104,7 @@ TTovalComponent* TSelectDialog::ItemComponent(int row) const {
   if (!item)
     return nullptr;
   const qulonglong key = item->data(KeyRole).toULongLong();
-  return key ? FMainForm.TovalModel().FindByUndoKey(key) : nullptr;
+  return key ? FContext.Model().FindByUndoKey(key) : nullptr;
 }
 
 std::vector<TTovalComponent*> TSelectDialog::SelectedComponents() const {
@@ -116,7 +117,7 @@ std::vector<TTovalComponent*> TSelectDialog::SelectedComponents() const {
 }
 
 void TSelectDialog::ApplySelection() {
-  FMainForm.TovalModel().MultiSelect(SelectedComponents());
+  FContext.Model().MultiSelect(SelectedComponents());
 }
 
 void TSelectDialog::UpdateButtons() {
@@ -127,11 +128,11 @@ void TSelectDialog::EditClick() {
   if (ListBox1->selectedItems().size() != 1)
     return;
   ApplySelection();
-  TTovalModel& model = FMainForm.TovalModel();
+  TTovalModel& model = FContext.Model();
   TTovalComponent* comp = model.Selected();
   if (!comp)
     return;
-  TComponentDlg& dlg = FMainForm.ComponentDlg();
+  TComponentDlg& dlg = FContext.ComponentDialog();
   dlg.SetComponent(comp);
   if (dlg.exec() != QDialog::Accepted)
     return;
@@ -139,16 +140,16 @@ void TSelectDialog::EditClick() {
   if (!s)
     return;
   dlg.UpdateComponent();
-  FMainForm.SetEditorText(ieExpression, s->Expression());
-  FMainForm.SetEditorText(ieSymbol, s->Symbol());
-  FMainForm.SetEditorText(ieText, s->Text());
-  FMainForm.FormShow();
-  FMainForm.UpdatePaintBox(false);
+  FContext.SetEditorText(ieExpression, s->Expression());
+  FContext.SetEditorText(ieSymbol, s->Symbol());
+  FContext.SetEditorText(ieText, s->Text());
+  FContext.RefreshTitle();
+  FContext.Repaint();
 }
 
 void TSelectDialog::DeleteClick() {
   ApplySelection();
-  TTovalModel& model = FMainForm.TovalModel();
+  TTovalModel& model = FContext.Model();
   const std::vector<TTovalComponent*> list = SelectedComponents();
   // One undo step for all of them.
   bool joined = false;
@@ -157,5 +158,5 @@ void TSelectDialog::DeleteClick() {
     joined = true;
   }
   Refill();
-  FMainForm.UpdatePaintBox(false);
+  FContext.Repaint();
 }

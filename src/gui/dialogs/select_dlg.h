@@ -6,13 +6,13 @@
 
 class QListWidget;
 class QPushButton;
-class TMainForm;
+struct TEditorContext;
 class TTovalComponent;
 
 class TSelectDialog : public QDialog {
   Q_OBJECT
 public:
-  explicit TSelectDialog(TMainForm& mainForm);
+  explicit TSelectDialog(TEditorContext& context);
 
   // One entry per component in model order.
   void Refill();
@@ -39,5 +39,5 @@ private:
   std::vector<TTovalComponent*> SelectedComponents() const;
   void UpdateButtons();
 
-  TMainForm& FMainForm;
+  TEditorContext& FContext;
 };

@@ -1,12 +1,10 @@
 #include "gui/dialogs/styles_dlg.h"
 
-#include "gui/main_form.h"
-#include "gui/paint_box.h"
+#include "gui/editor_context.h"
 #include "scheme/model/model.h"
 
 #include <QComboBox>
 #include <QFontDialog>
-#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <algorithm>
@@ -20,11 +18,12 @@ constexpr std::array<int, TStylesDialog::PageCount> PageSlots{0, 1, 2, 3, 4, 5, 
 
 } // namespace
 
-TStylesDialog::TStylesDialog(TMainForm& mainForm) : QDialog(&mainForm), FMainForm(mainForm) {
+TStylesDialog::TStylesDialog(TEditorContext& context)
+    : QDialog(&context.Window), FContext(context) {
   setObjectName("StylesDialog");
   setWindowTitle("Customize styles");
   CreateControls();
-  aStyles = FMainForm.TovalModel().Styles();
+  aStyles = FContext.Model().Styles();
   LoadPage();
   connect(PageControl, &QTabBar::currentChanged, this, [this](int page) { PageChange(page); });
   connect(StyleCombo, &QComboBox::currentIndexChanged, this,
@@ -52,17 +51,17 @@ void TStylesDialog::SetPageOfKind(TComptype kind) {
 }
 
 void TStylesDialog::showEvent(QShowEvent* event) {
-  currentStyle = std::max(0, FMainForm.StylesCombo->currentIndex());
+  currentStyle = std::max(0, FContext.StyleScheme());
   {
     // Showing picks the scheme; only the user's choice writes the working copy back.
     const QSignalBlocker blocker(StyleCombo);
     StyleCombo->setCurrentIndex(currentStyle);
   }
-  aStyles = FMainForm.TovalModel().StyleSchemes(currentStyle);
+  aStyles = FContext.Model().StyleSchemes(currentStyle);
   FPage = PageControl->currentIndex();
   LoadPage();
   QDialog::showEvent(event);
-  move(FMainForm.frameGeometry().center() - QRect(QPoint(), frameSize()).center());
+  move(FContext.Window.frameGeometry().center() - QRect(QPoint(), frameSize()).center());
 }
 
 void TStylesDialog::PageChange(int page) {
@@ -74,7 +73,7 @@ void TStylesDialog::PageChange(int page) {
 void TStylesDialog::StyleComboChange(int scheme) {
   if (scheme < 0)
     return;
-  TTovalModel& model = FMainForm.TovalModel();
+  TTovalModel& model = FContext.Model();
   StorePage();
   model.SetStyleSchemes(currentStyle, aStyles);
   currentStyle = scheme;
@@ -87,13 +86,13 @@ void TStylesDialog::ResetClick() {
   // the working copy would keep fields the defaults do not name, such as a second pen colour.
   TComponentStyles defaults{};
   for (int scheme = 0; scheme <= currentStyle; ++scheme)
-    FMainForm.TovalModel().SetDefaultStyles(defaults, scheme);
+    FContext.Model().SetDefaultStyles(defaults, scheme);
   aStyles = defaults;
   LoadPage();
 }
 
 void TStylesDialog::FontClick() {
-  QFontDialog dialog(FMainForm.ThePaintBox->font(), this);
+  QFontDialog dialog(FContext.SurfaceFont(), this);
   dialog.setObjectName("FontDialog");
   dialog.setOption(QFontDialog::DontUseNativeDialog);
   if (dialog.exec() == QDialog::Accepted)
@@ -101,26 +100,16 @@ void TStylesDialog::FontClick() {
 }
 
 void TStylesDialog::ApplyFont(const QFont& AFont) {
-  // The size stays with each surface: the zoom decides it.
-  for (QWidget* w : std::initializer_list<QWidget*>{FMainForm.ThePaintBox, FMainForm.SymbolEdit,
-                                                    FMainForm.TextEdit}) {
-    QFont f = w->font();
-    f.setFamilies({AFont.family()});
-    f.setWeight(AFont.weight());
-    f.setItalic(AFont.italic());
-    f.setUnderline(AFont.underline());
-    f.setStrikeOut(AFont.strikeOut());
-    w->setFont(f);
-  }
-  FMainForm.UpdatePaintBox(false);
+  FContext.SetSurfaceFontFace(AFont);
+  FContext.Repaint();
 }
 
 void TStylesDialog::accept() {
-  TTovalModel& model = FMainForm.TovalModel();
+  TTovalModel& model = FContext.Model();
   StorePage();
   model.SetStyleSchemes(currentStyle, aStyles);
   // The window's list reacts to the user only, so this does not load the scheme a second time.
-  FMainForm.StylesCombo->setCurrentIndex(currentStyle);
+  FContext.SetStyleScheme(currentStyle);
   model.SetStyles(aStyles);
   QDialog::accept();
 }

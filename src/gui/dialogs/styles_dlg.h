@@ -14,12 +14,12 @@ class QPushButton;
 class QSpinBox;
 class QTabBar;
 class TColourGrid;
-class TMainForm;
+struct TEditorContext;
 
 class TStylesDialog : public QDialog {
   Q_OBJECT
 public:
-  explicit TStylesDialog(TMainForm& mainForm);
+  explicit TStylesDialog(TEditorContext& context);
 
   static constexpr int PageCount = 10;
   // The style slot a page edits.
@@ -77,7 +77,7 @@ private:
   void StyleComboChange(int scheme);
   void UpdateValveGroup();
 
-  TMainForm& FMainForm;
+  TEditorContext& FContext;
   TComponentStyles aStyles{};
   int currentStyle = 0;
   // The page the controls show; the tab bar may already show the next one.

@@ -3,7 +3,7 @@
 #include "gui/dialogs/colour_grid.h"
 #include "gui/dialogs/ok_cancel_row.h"
 #include "gui/dialogs/styles_dlg.h"
-#include "gui/main_form.h"
+#include "gui/editor_context.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -126,7 +126,7 @@ void TStylesDialog::CreateControls() {
   buttons->addWidget(HelpBtn);
   connect(ResetBtn, &QPushButton::clicked, this, [this] { ResetClick(); });
   connect(FontBtn, &QPushButton::clicked, this, [this] { FontClick(); });
-  connect(HelpBtn, &QPushButton::clicked, this, [this] { FMainForm.HelpTopic("stylesdlg"); });
+  connect(HelpBtn, &QPushButton::clicked, this, [this] { FContext.HelpTopic("stylesdlg"); });
 
   auto* styleRow = new QHBoxLayout;
   styleRow->addWidget(styleLabel);

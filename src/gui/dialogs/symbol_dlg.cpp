@@ -1,8 +1,8 @@
 #include "gui/dialogs/symbol_dlg.h"
 
-#include "gui/dialogs/ok_cancel_row.h"
-#include "gui/main_form.h"
 #include "editor/data_import.h"
+#include "gui/dialogs/ok_cancel_row.h"
+#include "gui/editor_context.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TSymbolDialog::TSymbolDialog(TMainForm& mainForm) : QDialog(&mainForm), FMainForm(mainForm) {
+TSymbolDialog::TSymbolDialog(TEditorContext& context)
+    : QDialog(&context.Window), FContext(context) {
   setObjectName("SymbolDialog");
   setWindowTitle("Symbol?");
 
@@ -41,7 +42,7 @@ void TSymbolDialog::SetColumn(const QString& s, const QStringList& notList) {
   mapped.reserve(notList.size());
   for (const QString& entry : notList)
     mapped.push_back(entry.toStdString());
-  const std::vector<TSymbolChoice> choices = SymbolChoices(FMainForm.TovalModel(), mapped);
+  const std::vector<TSymbolChoice> choices = SymbolChoices(FContext.Model(), mapped);
   SymbolCombo->clear();
   for (const TSymbolChoice& choice : choices)
     SymbolCombo->addItem(QString::fromStdString(choice.Symbol),

@@ -7,13 +7,13 @@
 
 class QComboBox;
 class QPushButton;
-class TMainForm;
+struct TEditorContext;
 class TTovalComponent;
 
 class TSymbolDialog : public QDialog {
   Q_OBJECT
 public:
-  explicit TSymbolDialog(TMainForm& mainForm);
+  explicit TSymbolDialog(TEditorContext& context);
   ~TSymbolDialog() override;
 
   // Fills the list for a column entry ("%d: %s"), leaving out what the mappings in notList
@@ -32,5 +32,5 @@ public:
   QPushButton* CancelBtn;
 
 private:
-  TMainForm& FMainForm;
+  TEditorContext& FContext;
 };

@@ -1,6 +1,6 @@
 #include "gui/dialogs/unit_dialog.h"
 
-#include "gui/main_form.h"
+#include "gui/editor_context.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -79,7 +79,7 @@ void FillList(QListWidget* list, const std::vector<TUnitListEntry>& entries) {
 
 } // namespace
 
-TUnitDialog::TUnitDialog(TMainForm& mainForm) : QDialog(&mainForm), FMainForm(mainForm) {
+TUnitDialog::TUnitDialog(TEditorContext& context) : QDialog(&context.Window), FContext(context) {
   setObjectName("UnitDialog");
   setWindowTitle("Unit Dialog");
   CreateLists();
@@ -205,7 +205,7 @@ void TUnitDialog::ConnectControls() {
   connect(UnitButton, &QPushButton::clicked, this, [this] { UnitButtonClick(); });
   connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
   connect(Button1, &QPushButton::clicked, this, [this] { reject(); });
-  connect(Button7, &QPushButton::clicked, this, [this] { FMainForm.HelpTopic("edit_units"); });
+  connect(Button7, &QPushButton::clicked, this, [this] { FContext.HelpTopic("edit_units"); });
 }
 
 TUnitStyle TUnitDialog::Style() const {
@@ -240,7 +240,7 @@ void TUnitDialog::FormShow() {
   else
     UnitEditClick();
   UsedList->clear();
-  for (const std::string& unit : UsedUnits(FMainForm.TovalModel()))
+  for (const std::string& unit : UsedUnits(FContext.Model()))
     UsedList->addItem(Q(unit));
   UsedList->setVisible(UsedList->count() > 0);
   UsedLabel->setVisible(UsedList->count() > 0);

@@ -11,12 +11,12 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class TMainForm;
+struct TEditorContext;
 
 class TUnitDialog : public QDialog {
   Q_OBJECT
 public:
-  explicit TUnitDialog(TMainForm& mainForm);
+  explicit TUnitDialog(TEditorContext& context);
   ~TUnitDialog() override;
 
   // The unit text being built: the caller fills it before exec() and reads it after OK.
@@ -68,7 +68,7 @@ private:
   void SetUnitText(const QString& text, int caret);
   void UpdateListHints();
 
-  TMainForm& FMainForm;
+  TEditorContext& FContext;
   QString FOriginalText;
   // The unit the warning names, composed when no unit is chosen from the lists.
   std::string FWarningUnit;
