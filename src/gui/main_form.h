@@ -2,8 +2,8 @@
 // The editor's main window: the toolbar with the tool modes, the status bar that doubles as the
 // expression editor, and the drawing surface in its scroll box. It owns the document with the
 // one scheme model and is the model's host.
-#include "scheme/geometry/align.h"
 #include "scheme/components/comptypes.h"
+#include "scheme/geometry/align.h"
 #include "scheme/geometry/label_place.h"
 #include "scheme/model/host.h"
 

@@ -300,4 +300,3 @@ TEST_F(Components, ConnectPointOnTheOutline) {
 }
 
 } // namespace
-

@@ -7,9 +7,9 @@
 //   draw/draw_shapes.cpp          drawing;  checks/checks.cpp, checks_model.cpp  checks
 //   equations/extend_scheme.cpp   parameters of an expression;  model/undo.cpp  undo records
 #include "scheme/components/comptypes.h"
+#include "scheme/components/styles.h"
 #include "scheme/geometry/label_place.h"
 #include "scheme/geometry/points.h"
-#include "scheme/components/styles.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // Which component lies under a point, and which label of it.
 #include "scheme/components/components.h"
+#include "scheme/draw/zoom_canvas.h"
 #include "scheme/geometry/geometry_index.h"
 #include "scheme/geometry/geometry_math.h"
 #include "scheme/model/model.h"
-#include "scheme/draw/zoom_canvas.h"
 
 #include <algorithm>
 #include <cassert>
