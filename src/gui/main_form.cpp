@@ -13,6 +13,7 @@
 #include "gui/editor_context.h"
 #include "gui/file_list_menu.h"
 #include "gui/help_window.h"
+#include "gui/inplace_editors.h"
 #include "gui/memo_longstrings.h"
 #include "gui/paint_box.h"
 #include "gui/results_window.h"
@@ -77,6 +78,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   doubleclick = false;
   ScrollBox1->setFocus();
   ExpressLongEdit = new TMemoLongstrings(ExpressEdit, this);
+  FInplaceEditors =
+      std::make_unique<TInplaceEditorWidgets>(SymbolEdit, TextEdit, ExpressEdit, ExpressLongEdit);
 
   helpfilename = QDir(QCoreApplication::applicationDirPath()).filePath("help");
   FTitleTimer = new QTimer(this);

@@ -2,8 +2,9 @@
 // The editor's main window: the toolbar with the tool modes, the status bar that doubles as the
 // expression editor, and the drawing surface in its scroll box. It owns the document with the
 // one scheme model and is the model's host.
-#include "scheme/geometry/align.h"
 #include "scheme/components/comptypes.h"
+#include "scheme/geometry/align.h"
+#include "scheme/geometry/label_place.h"
 #include "scheme/model/host.h"
 
 #include <QMainWindow>
@@ -43,6 +44,7 @@ class TMemoLongstrings;
 struct TModelFileHooks;
 class TModelDocument;
 struct TEditorContext;
+class TInplaceEditorWidgets;
 class TPaintBox;
 class TResultsWindow;
 class TTovalComponent;
@@ -170,18 +172,17 @@ public:
   QString SurfaceHint() const { return FHint; }
   TColor SurfaceHintColor() const { return FHintColor; }
   void ShowSurfaceHint(const QPoint& global);
+  // Fills an in-place editor, as dialogs do after they changed the selected component.
+  void SetEditorText(TInlineEditor editor, const std::string& text);
 
   // TSchemeHost.
   void UpdatePaintBox() override { UpdatePaintBox(false); }
-  std::string EditorText(TInlineEditor editor) const override;
-  void SetEditorText(TInlineEditor editor, const std::string& text) override;
-  bool EditorVisible(TInlineEditor editor) const override;
-  void ShowEditor(TInlineEditor editor, bool visible) override;
-  void PlaceEditor(TInlineEditor editor, int left, int top) override;
-  void SizeEditor(TInlineEditor editor, int width, int height) override;
-  void SetEditorFontSize(TInlineEditor editor, int size) override;
-  void SetEditorColor(TInlineEditor editor, TColor background) override;
-  void FocusEditor(TInlineEditor editor) override;
+  void SelectionLeaving(TTovalComponent& comp) override;
+  void ComponentSelected(const TTovalComponent& comp) override;
+  void SelectionCleared() override;
+  void SelectedRestored(const TTovalComponent& comp) override;
+  void SelectedRenamed(const TTovalComponent& comp) override;
+  void ConnectOffered(const TTovalComponent& dragged, bool offered) override;
   std::string StatusText() const override;
   void SetStatusText(const std::string& text) override;
   void EnableFlowTools(bool flowEnabled, bool trainEnabled) override;
@@ -326,7 +327,6 @@ private:
   void SyncMenuItems();
   bool ToolAdds(TComptype& kind) const;
   bool AnyDown(std::initializer_list<QToolButton*> buttons) const;
-  QLineEdit* InlineEdit(TInlineEditor editor) const;
   void InlineEditDone(TInlineEditor editor);
   void InlineEditCancel(TInlineEditor editor);
   void SurfaceKey(QKeyEvent* event, bool& handled);
@@ -345,6 +345,7 @@ private:
 
   std::unique_ptr<TModelDocument> FDocument;
   std::unique_ptr<TEditorContext> FContext;
+  std::unique_ptr<TInplaceEditorWidgets> FInplaceEditors;
   std::unique_ptr<TFileList> FFileList;
   std::unique_ptr<class TFileListMenuAdapter> FFileListMenu;
   TComponentDlg* FComponentDlg = nullptr;

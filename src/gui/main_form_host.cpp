@@ -1,9 +1,10 @@
-// The main window as the scheme model's host: the in-place editors, the status bar, the tools
-// the model enables, questions and text measurement.
+// The main window as the scheme model's host: the reports that reach the in-place editors, the
+// status bar, the tools the model enables, questions and text measurement.
 #include "gui/main_form.h"
 
 #include "gui/dialogs/select_dlg.h"
 #include "gui/dialogs/symbol_error_dlg.h"
+#include "gui/inplace_editors.h"
 #include "gui/memo_longstrings.h"
 #include "gui/paint_box.h"
 #include "picture/qpainter_canvas.h"
@@ -20,73 +21,40 @@
 #include <QTimer>
 #include <QToolButton>
 
-QLineEdit* TMainForm::InlineEdit(TInlineEditor editor) const {
-  return editor == ieSymbol ? SymbolEdit : TextEdit;
+// The model's reports on the selection reach the in-place editors; there are none while the
+// window is being built.
+void TMainForm::SelectionLeaving(TTovalComponent& comp) {
+  if (FInplaceEditors)
+    FInplaceEditors->Controller().SelectionLeaving(comp);
 }
 
-std::string TMainForm::EditorText(TInlineEditor editor) const {
-  if (editor == ieExpression)
-    return ExpressLongEdit->Text().toStdString();
-  return InlineEdit(editor)->text().toStdString();
+void TMainForm::ComponentSelected(const TTovalComponent& comp) {
+  if (FInplaceEditors)
+    FInplaceEditors->Controller().ComponentSelected(comp);
+}
+
+void TMainForm::SelectionCleared() {
+  if (FInplaceEditors)
+    FInplaceEditors->Controller().SelectionCleared();
+}
+
+void TMainForm::SelectedRestored(const TTovalComponent& comp) {
+  if (FInplaceEditors)
+    FInplaceEditors->Controller().SelectedRestored(comp);
+}
+
+void TMainForm::SelectedRenamed(const TTovalComponent& comp) {
+  if (FInplaceEditors)
+    FInplaceEditors->Controller().SelectedRenamed(comp);
+}
+
+void TMainForm::ConnectOffered(const TTovalComponent& dragged, bool offered) {
+  if (FInplaceEditors)
+    FInplaceEditors->Controller().ConnectOffered(dragged, offered);
 }
 
 void TMainForm::SetEditorText(TInlineEditor editor, const std::string& text) {
-  if (editor == ieExpression) {
-    ExpressLongEdit->SetText(QString::fromStdString(text));
-    return;
-  }
-  InlineEdit(editor)->setText(QString::fromStdString(text));
-}
-
-bool TMainForm::EditorVisible(TInlineEditor editor) const {
-  if (editor == ieExpression)
-    return !ExpressEdit->isHidden();
-  return !InlineEdit(editor)->isHidden();
-}
-
-void TMainForm::ShowEditor(TInlineEditor editor, bool visible) {
-  if (editor == ieExpression) {
-    ExpressEdit->setVisible(visible);
-    return;
-  }
-  QLineEdit* e = InlineEdit(editor);
-  e->setVisible(visible);
-  if (visible) {
-    e->raise();
-    e->selectAll();
-  }
-}
-
-void TMainForm::PlaceEditor(TInlineEditor editor, int left, int top) {
-  if (editor == ieExpression)
-    return;
-  InlineEdit(editor)->move(left, top);
-}
-
-void TMainForm::SizeEditor(TInlineEditor editor, int width, int height) {
-  QWidget* e = editor == ieExpression ? static_cast<QWidget*>(ExpressEdit) : InlineEdit(editor);
-  e->resize(width < 0 ? e->width() : width, height < 0 ? e->height() : height);
-}
-
-void TMainForm::SetEditorFontSize(TInlineEditor editor, int size) {
-  if (editor == ieExpression)
-    return;
-  QLineEdit* e = InlineEdit(editor);
-  QFont f = e->font();
-  f.setPixelSize(FontPixelHeight(size));
-  e->setFont(f);
-}
-
-void TMainForm::SetEditorColor(TInlineEditor editor, TColor background) {
-  QWidget* e = editor == ieExpression ? static_cast<QWidget*>(ExpressEdit) : InlineEdit(editor);
-  QPalette p = e->palette();
-  p.setColor(QPalette::Base, ToQColor(background));
-  e->setPalette(p);
-}
-
-void TMainForm::FocusEditor(TInlineEditor editor) {
-  QWidget* e = editor == ieExpression ? static_cast<QWidget*>(ExpressEdit) : InlineEdit(editor);
-  e->setFocus();
+  FInplaceEditors->SetEditorText(editor, text);
 }
 
 std::string TMainForm::StatusText() const {
@@ -140,7 +108,7 @@ int TMainForm::TextHeight(const std::string&) const {
 // Escape puts back what the component holds, so that no later change of selection stores the
 // text that was given up.
 void TMainForm::InlineEditCancel(TInlineEditor editor) {
-  QLineEdit* e = InlineEdit(editor);
+  QLineEdit* e = FInplaceEditors->LabelEdit(editor);
   if (const TTovalComponent* s = TovalModel().Selected())
     e->setText(QString::fromStdString(editor == ieSymbol ? s->Symbol() : s->Text()));
   e->hide();
@@ -151,7 +119,7 @@ void TMainForm::InlineEditCancel(TInlineEditor editor) {
 // Enter in an in-place editor stores its text at once and hands the keys back to the surface.
 void TMainForm::InlineEditDone(TInlineEditor editor) {
   TTovalComponent* s = TovalModel().Selected();
-  QLineEdit* e = InlineEdit(editor);
+  QLineEdit* e = FInplaceEditors->LabelEdit(editor);
   if (s) {
     if (editor == ieSymbol)
       s->SetSymbol(e->text().toStdString());

@@ -4,6 +4,7 @@
 
 #include "editor/cloud_rules.h"
 #include "gui/dialogs/component_dlg.h"
+#include "gui/inplace_editors.h"
 #include "gui/paint_box.h"
 #include "picture/qpainter_canvas.h"
 #include "scheme/components/components.h"
@@ -86,12 +87,10 @@ void TMainForm::ThePaintBoxMouseDown(Qt::MouseButton button, Qt::KeyboardModifie
         model.SetDragging(true);
         GrabAt(Item, SX, SY);
         TZoomCanvas& zoom = ZoomCanvas();
-        if (Item->HasText(zoom.Scrn2X(SX), zoom.Scrn2Y(SY), true)) {
+        if (FInplaceEditors->Controller().OpenLabelAt(*Item, zoom.Scrn2X(SX), zoom.Scrn2Y(SY)))
           model.SetDragging(false);
-        } else {
-          ShowEditor(ieSymbol, false);
-          ShowEditor(ieText, false);
-        }
+        else
+          FInplaceEditors->Controller().CloseLabels();
       } else {
         model.DragSelectBox(SX, SY);
       }
@@ -150,7 +149,7 @@ void TMainForm::ThePaintBoxMouseMove(Qt::KeyboardModifiers, int SX, int SY, cons
     } else if (SelectBtn->isChecked()) {
       TZoomCanvas& zoom = ZoomCanvas();
       bool overLabel =
-          model.SelectList().size() <= 1 && c->HasText(zoom.Scrn2X(SX), zoom.Scrn2Y(SY), false);
+          model.SelectList().size() <= 1 && c->TextAt(zoom.Scrn2X(SX), zoom.Scrn2Y(SY));
       ThePaintBox->setCursor(overLabel ? Qt::IBeamCursor : Qt::PointingHandCursor);
     }
     QString hint = QString::fromStdString(c->HintText());
@@ -201,7 +200,7 @@ void TMainForm::ThePaintBoxMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers
       SetStatusText("");
     } else {
       SetStatusText(S->Symbol() + " =");
-      ShowEditor(ieExpression, true);
+      FInplaceEditors->ShowEditor(ieExpression, true);
     }
     UpdatePaintBox(false);
   }

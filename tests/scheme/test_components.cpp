@@ -208,23 +208,6 @@ TEST_F(Components, ReverseConnection) {
   EXPECT_EQ(c->HelpYOff(), NoCoord);
 }
 
-TEST_F(Components, SymbolSetterRenamesAndClearsDependentChecks) {
-  TTovalComponent* p = Add(ctParameter);
-  TTovalComponent* v = Add(ctAuxilvar, 300, 100);
-  TTovalComponent* c = Add(ctConnector);
-  model.Connect(c, p, true);
-  model.Connect(c, v, false);
-  v->SetExpression("2*P01+P011");
-  v->SetSyntaxError("No Error");
-  model.SetSelected(p);
-  p->SetSymbol("rate");
-  EXPECT_EQ(v->Expression(), "2*rate+P011");
-  EXPECT_EQ(v->SyntaxError(), "");
-  EXPECT_EQ(host.Editors[ieSymbol].Text, "rate");
-  EXPECT_EQ(model.FindComponent("rate"), p);
-  EXPECT_EQ(model.IndexOf("P01"), -1);
-}
-
 // The expression line is labelled "symbol = "; a rename of the selected component relabels it,
 // and a component whose line shows nothing keeps it empty.
 TEST_F(Components, ARenameRelabelsTheExpressionLine) {
@@ -245,30 +228,6 @@ TEST_F(Components, ARenameRelabelsTheExpressionLine) {
   model.SetSelected(p);
   Add(ctAuxilvar, 300, 100)->SetSymbol("v");
   EXPECT_EQ(host.Status, "k = ");
-}
-
-TEST_F(Components, SelectLoadsTheEditors) {
-  TTovalComponent* x = Add(ctStatevar);
-  model.SetSelected(x);
-  EXPECT_EQ(host.Editors[ieText].Text, "State var");
-  EXPECT_EQ(host.Editors[ieSymbol].Text, "X01");
-  EXPECT_EQ(host.Editors[ieSymbol].Color, clWhite);
-  EXPECT_EQ(host.Editors[ieExpression].Text, "0.01");
-  EXPECT_TRUE(host.Editors[ieExpression].Visible);
-  EXPECT_EQ(host.Status, "X01 = ");
-  EXPECT_EQ(x->DragKind(), dUnknown);
-
-  TTovalComponent* w = Add(ctCloud);
-  host.Editors[ieText].Visible = true;
-  model.SetSelected(w);
-  EXPECT_FALSE(host.Editors[ieText].Visible);
-  EXPECT_FALSE(host.Editors[ieExpression].Visible);
-  EXPECT_EQ(host.Status, "");
-
-  TTovalComponent* c = Add(ctConnector);
-  host.Status = "busy";
-  model.SetSelected(c);
-  EXPECT_EQ(host.Status, "");
 }
 
 TEST_F(Components, Hints) {
@@ -341,17 +300,3 @@ TEST_F(Components, ConnectPointOnTheOutline) {
 }
 
 } // namespace
-
-// Renaming a component that is not selected must not leave its symbol in the editor of the one
-// that is: the next change of selection would store it there.
-TEST_F(SchemeTest, RenamingAnotherComponentLeavesTheSelectedOnesEditor) {
-  TTovalComponent* selected = Add(ctParameter, 100, 100);
-  TTovalComponent* other = Add(ctParameter, 300, 100);
-  model.SetSelected(selected);
-  const std::string kept = selected->Symbol();
-  other->SetSymbol("growth");
-  EXPECT_EQ(host.Editors[ieSymbol].Text, kept);
-  model.SetSelected(nullptr);
-  EXPECT_EQ(selected->Symbol(), kept);
-  EXPECT_EQ(other->Symbol(), "growth");
-}

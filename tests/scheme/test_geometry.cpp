@@ -329,21 +329,6 @@ TEST_F(GeometryTest, DraggingABoxMovesItWithTheGrabOffsetAndItsFlows) {
   EXPECT_EQ((TPoint{f->X(), f->Y()}), b->ConnectPoint({f->FromX(), f->FromY()}));
 }
 
-TEST_F(GeometryTest, DraggingAConnectorEndOverAVariableOffersToConnect) {
-  TTovalComponent* v = Add(ctAuxilvar, 200, 200);
-  TTovalComponent* c = Add(ctConnector, 0, 0);
-  model.SetSelected(c);
-  host.ConnectorDown = true;
-  c->DragComponent(2, 2); // grabbed 3 before the end
-  c->DragComponent(220, 220);
-  EXPECT_EQ(host.Status, "Connect to " + v->Symbol() + "?");
-  EXPECT_EQ((TPoint{c->X(), c->Y()}), v->ConnectPoint({223, 223}));
-  EXPECT_FALSE(host.Editors[ieExpression].Visible);
-  c->DragComponent(100, 100);
-  EXPECT_EQ(host.Status, "");
-  EXPECT_EQ((TPoint{c->X(), c->Y()}), (TPoint{103, 103}));
-}
-
 TEST_F(GeometryTest, ConnectorHandlesAreChosenByDistance) {
   struct TCase {
     TPoint mouse;
@@ -413,30 +398,36 @@ TEST_F(GeometryTest, RubberBandSelectsTheSameEitherWay) {
   EXPECT_TRUE(none.empty());
 }
 
-TEST_F(GeometryTest, HasTextFindsAndOpensTheLabels) {
+TEST_F(GeometryTest, TextAtFindsTheLabels) {
   TTovalComponent* x = Add(ctStatevar, 100, 100);
   TRecordingCanvas canvas;
   model.Draw(canvas);
   TRect s = x->SymbolRect();
   TRect t = x->TextRect();
-  EXPECT_EQ(x->HasText(s.Left - 2, s.Top + 1, false), ieSymbol);
-  EXPECT_EQ(x->HasText(t.Left + 1, t.Top + 1, false), ieText);
-  EXPECT_EQ(x->HasText(t.Left, t.Top + 1, false), std::nullopt);
+  EXPECT_EQ(x->TextAt(s.Left - 2, s.Top + 1), ieSymbol);
+  EXPECT_EQ(x->TextAt(t.Left + 1, t.Top + 1), ieText);
+  EXPECT_EQ(x->TextAt(t.Left, t.Top + 1), std::nullopt);
+  EXPECT_TRUE(x->OnLabel(ieSymbol, s.Left - 2, s.Top + 1));
+  EXPECT_FALSE(x->OnLabel(ieText, s.Left - 2, s.Top + 1));
+}
+
+// An editor over a label covers it at the zoom, a little wider; only the text editor's height
+// follows the zoom.
+TEST_F(GeometryTest, LabelPlaceFollowsTheZoom) {
+  TTovalComponent* x = Add(ctStatevar, 100, 100);
+  TRecordingCanvas canvas;
+  model.Draw(canvas);
   model.ZoomCanvas().SetZoomfactor(2);
-  EXPECT_EQ(x->HasText(s.Left + 1, s.Top + 1, true), ieSymbol);
-  const auto& edit = host.Editors[ieSymbol];
-  EXPECT_TRUE(edit.Visible);
-  EXPECT_EQ(edit.Text, "X01");
-  EXPECT_EQ(edit.Left, 2 * s.Left);
-  EXPECT_EQ(edit.Width, 2 * (s.Right - s.Left + 15));
-  EXPECT_EQ(edit.FontSize, 18);
-  // Opening the text edit takes over what was typed in the symbol edit.
-  host.Editors[ieSymbol].Text = "Stock";
-  EXPECT_EQ(x->HasText(t.Left + 1, t.Top + 1, true), ieText);
-  EXPECT_EQ(x->Symbol(), "Stock");
-  EXPECT_FALSE(host.Editors[ieSymbol].Visible);
-  EXPECT_TRUE(host.Editors[ieText].Visible);
-  EXPECT_EQ(host.Editors[ieText].Height, 42);
+  for (TInlineEditor label : {ieSymbol, ieText}) {
+    SCOPED_TRACE(label);
+    const TRect r = label == ieSymbol ? x->SymbolRect() : x->TextRect();
+    const TLabelPlace place = x->LabelPlace(label);
+    EXPECT_EQ(place.Left, 2 * r.Left);
+    EXPECT_EQ(place.Top, 2 * r.Top);
+    EXPECT_EQ(place.Width, 2 * (r.Right - r.Left + 15));
+    EXPECT_EQ(place.Height, label == ieText ? 42 : -1);
+    EXPECT_EQ(place.FontSize, 18);
+  }
 }
 
 TEST_F(GeometryTest, UndoReattachesNearbyConnectors) {

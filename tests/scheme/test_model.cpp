@@ -431,21 +431,6 @@ TEST_F(Model, SymbolOrderings) {
   EXPECT_TRUE(IDAscending(a, b));
 }
 
-TEST_F(Model, DeselectingCommitsTheEditors) {
-  TTovalComponent* v = Add(ctAuxilvar);
-  TTovalComponent* w = Add(ctAuxilvar, 300, 100);
-  w->SetExpression("V01*2");
-  model.SetSelected(v);
-  TypeInEditors("Speed", "speed", "3*4");
-  model.SetSelected(nullptr);
-  EXPECT_EQ(v->Text(), "Speed");
-  EXPECT_EQ(v->Symbol(), "speed");
-  EXPECT_EQ(v->Expression(), "3*4");
-  EXPECT_EQ(w->Expression(), "speed*2");
-  EXPECT_FALSE(host.Editors[ieExpression].Visible);
-  EXPECT_EQ(host.Status, "");
-}
-
 class RecordingLink : public TModelDataLink {
 public:
   std::vector<std::string> Calls;

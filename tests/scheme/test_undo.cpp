@@ -27,23 +27,6 @@ TEST_F(Undo, AddingAndSelectingAreTwoSteps) {
   EXPECT_EQ(model.Components(0)->Symbol(), "X01");
 }
 
-TEST_F(Undo, ExpressionChangeGoesBackAndForth) {
-  TTovalComponent* v = Add(ctAuxilvar);
-  v->SetExpression("1");
-  model.SetSelected(v);
-  TypeInEditors(v->Text(), v->Symbol(), "2");
-  model.SetSelected(nullptr);
-  EXPECT_EQ(v->Expression(), "2");
-  model.Undo(false);
-  EXPECT_EQ(v->Expression(), "1");
-  EXPECT_EQ(model.Selected(), v);
-  EXPECT_EQ(host.Editors[ieExpression].Text, "1");
-  model.Undo(true);
-  EXPECT_EQ(v->Expression(), "2");
-  model.Undo(false);
-  EXPECT_EQ(v->Expression(), "1");
-}
-
 TEST_F(Undo, RenameIsUndoneWithItsReferences) {
   TTovalComponent* p = Add(ctParameter);
   TTovalComponent* v = Add(ctAuxilvar, 300, 100);

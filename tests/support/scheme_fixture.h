@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-class SchemeTest : public ::testing::Test {
+// Host is the headless host or a window built on it.
+template <class Host> class SchemeTestOn : public ::testing::Test {
 public:
-  TNullHost host;
+  Host host;
   TTovalModel model{&host};
 
   TTovalComponent* Add(TComptype t, int x = 100, int y = 100) {
@@ -40,8 +41,8 @@ public:
   // Types text into the in-place editors, as the user does while the component is selected.
   void TypeInEditors(const std::string& text, const std::string& symbol,
                      const std::string& expression) {
-    host.Editors[ieText].Text = text;
-    host.Editors[ieSymbol].Text = symbol;
-    host.Editors[ieExpression].Text = expression;
+    host.Edits = {text, symbol, expression};
   }
 };
+
+using SchemeTest = SchemeTestOn<TNullHost>;

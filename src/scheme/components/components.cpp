@@ -92,11 +92,11 @@ void TTovalComponent::SetSymbol(const std::string& Value) {
   const std::string oldSymbol = FSymbol;
   FTheModel->RenameSymbol(FSymbol, newSymbol);
   StoreSymbol(newSymbol);
-  // The symbol editor belongs to the selected component: filled for another one, its text would
-  // be stored into the selected one at the next change of selection.
+  // Only the selected component's rename reaches the window: its symbol editor belongs to the
+  // selected one.
   if (FTheModel->Selected() == this) {
     TSchemeHost& host = FTheModel->Host();
-    host.SetEditorText(ieSymbol, FSymbol);
+    host.SelectedRenamed(*this);
     // The expression line is labelled with the symbol it defines.
     const std::string label = host.StatusText();
     if (TrimBlanksView(label) == oldSymbol + " =")
@@ -179,13 +179,9 @@ void TTovalComponent::Select(TZoomCanvas*) {
   FDragKind = dUnknown;
   FDragPoint = {0, 0};
   TSchemeHost& host = FTheModel->Host();
-  host.SetEditorText(ieText, FText);
-  host.SetEditorText(ieSymbol, FSymbol);
-  host.SetEditorColor(ieSymbol, Style().brushcolor);
-  host.SetEditorText(ieExpression, FExpression);
+  host.ComponentSelected(*this);
   if (FTheType == ctConnector || FTheType == ctCloud || FTheType == ctTextOnly)
     return;
-  host.ShowEditor(ieExpression, true);
   host.SetStatusText(FSymbol + " = ");
 }
 
@@ -324,11 +320,7 @@ TCloud::TCloud(TTovalModel* Owner, int aX, int aY) : TTovalComponent(Owner, aX, 
 
 void TCloud::Select(TZoomCanvas* Canvas) {
   TTovalComponent::Select(Canvas);
-  TSchemeHost& host = FTheModel->Host();
-  host.ShowEditor(ieText, false);
-  host.ShowEditor(ieSymbol, false);
-  host.ShowEditor(ieExpression, false);
-  host.SetStatusText("");
+  FTheModel->Host().SetStatusText("");
 }
 
 // Equation blocks and free text keep a style of their own, built on the first slot's.

@@ -7,9 +7,9 @@
 //   draw/draw_shapes.cpp          drawing;  checks/checks.cpp, checks_model.cpp  checks
 //   equations/extend_scheme.cpp   parameters of an expression;  model/undo.cpp  undo records
 #include "scheme/components/comptypes.h"
-#include "scheme/model/host.h"
-#include "scheme/geometry/points.h"
 #include "scheme/components/styles.h"
+#include "scheme/geometry/label_place.h"
+#include "scheme/geometry/points.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -114,7 +114,8 @@ public:
   // Extends the scheme from the expression (extend_scheme.cpp); returns the number of components
   // added, a connector counting as one.
   int ExtractParameters();
-  // Loads the main window's in-place editors; the canvas may be null.
+  // Joins the selection: reported to the host, which loads the window's editors; the canvas may
+  // be null.
   virtual void Select(TZoomCanvas* Canvas);
 
   // Both ends are attached to state variables.
@@ -130,9 +131,10 @@ public:
   virtual void DragComponent(int SX, int SY);
   // Attaches open ends to components near them and refreshes the attached ends.
   void CheckConnect();
-  // The in-place editor over the symbol or text label under the scheme point; doSelect opens it.
-  std::optional<TInlineEditor> HasText(int aX, int aY, bool doSelect);
+  // The symbol or text label under the scheme point, and where an editor over a label goes.
   std::optional<TInlineEditor> TextAt(int aX, int aY) const;
+  bool OnLabel(TInlineEditor label, int aX, int aY) const;
+  TLabelPlace LabelPlace(TInlineEditor label) const;
 
 protected:
   // The base hint, without the check.

@@ -53,13 +53,12 @@ void TTovalComponent::DragComponent(int SX, int SY) {
   // Only the end snaps: a start or help point dragged over a component leaves the end alone.
   if (IsConnector() && target && FDragKind == dTo && model.CanConnect(this, target, false)) {
     host.SetStatusText("Connect to " + target->Symbol() + "?");
-    host.ShowEditor(ieExpression, false);
+    host.ConnectOffered(*this, true);
     TPoint p = target->ConnectPoint({FX, FY});
     SetX(p.x);
     SetY(p.y);
   } else if (host.StatusText().find("Connect to ") != std::string::npos) {
-    if (FTheType != ctConnector && FTheType != ctCloud && FTheType != ctTextOnly)
-      host.ShowEditor(ieExpression, true);
+    host.ConnectOffered(*this, false);
     host.SetStatusText("");
   }
   FollowAttached(model, this);

@@ -1,11 +1,12 @@
 // Which component lies under a point, and which label of it.
 #include "scheme/components/components.h"
+#include "scheme/draw/zoom_canvas.h"
 #include "scheme/geometry/geometry_index.h"
 #include "scheme/geometry/geometry_math.h"
-#include "scheme/model/host.h"
 #include "scheme/model/model.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 using geometry::Round;
@@ -55,50 +56,40 @@ bool TConnector::HasPoint(int aX, int aY) const {
          WithinBox(aX, aY, p2, 5) || WithinBox(aX, aY, p1, 5);
 }
 
+bool TTovalComponent::OnLabel(TInlineEditor label, int aX, int aY) const {
+  switch (label) {
+  case ieText:
+    return TextAreaHolds(FTextRect, aX, aY);
+  case ieSymbol:
+    return SymbolAreaHolds(FSymbolRect, aX, aY);
+  case ieExpression:
+    break;
+  }
+  return false;
+}
+
 // The text label wins over the symbol label where both are hit.
 std::optional<TInlineEditor> TTovalComponent::TextAt(int aX, int aY) const {
-  if (TextAreaHolds(FTextRect, aX, aY))
+  if (OnLabel(ieText, aX, aY))
     return ieText;
-  if (SymbolAreaHolds(FSymbolRect, aX, aY))
+  if (OnLabel(ieSymbol, aX, aY))
     return ieSymbol;
   return std::nullopt;
 }
 
-std::optional<TInlineEditor> TTovalComponent::HasText(int aX, int aY, bool doSelect) {
-  std::optional<TInlineEditor> hit = TextAt(aX, aY);
-  if (!hit || !doSelect)
-    return hit;
-  TSchemeHost& host = FTheModel->Host();
+TLabelPlace TTovalComponent::LabelPlace(TInlineEditor label) const {
+  assert(label != ieExpression && "the expression has no label on the drawing");
   const TZoomCanvas& zc = FTheModel->ZoomCanvas();
-  double zoom = zc.Zoomfactor();
-  int fontSize = Round(zc.Font.Size * zoom);
-  if (SymbolAreaHolds(FSymbolRect, aX, aY)) {
-    host.SetEditorText(ieSymbol, FSymbol);
-    host.SizeEditor(ieSymbol, Round((double(FSymbolRect.Right) - FSymbolRect.Left + 15) * zoom),
-                    -1);
-    host.PlaceEditor(ieSymbol, zc.X2Scrn(FSymbolRect.Left), zc.Y2Scrn(FSymbolRect.Top));
-    host.ShowEditor(ieSymbol, true);
-    host.FocusEditor(ieSymbol);
-    host.SetEditorFontSize(ieSymbol, fontSize);
-    if (host.EditorVisible(ieText)) {
-      SetText(host.EditorText(ieText));
-      host.ShowEditor(ieText, false);
-    }
-  }
-  if (*hit != ieText)
-    return hit;
-  host.SetEditorText(ieText, FText);
-  host.SizeEditor(ieText, Round((double(FTextRect.Right) - FTextRect.Left + 15) * zoom),
-                  Round(21 * zoom));
-  host.PlaceEditor(ieText, zc.X2Scrn(FTextRect.Left), zc.Y2Scrn(FTextRect.Top));
-  host.ShowEditor(ieText, true);
-  host.FocusEditor(ieText);
-  host.SetEditorFontSize(ieText, fontSize);
-  if (host.EditorVisible(ieSymbol)) {
-    SetSymbol(host.EditorText(ieSymbol));
-    host.ShowEditor(ieSymbol, false);
-  }
-  return hit;
+  const double zoom = zc.Zoomfactor();
+  const TRect& r = label == ieSymbol ? FSymbolRect : FTextRect;
+  TLabelPlace place;
+  place.Left = zc.X2Scrn(r.Left);
+  place.Top = zc.Y2Scrn(r.Top);
+  place.Width = Round((double(r.Right) - r.Left + 15) * zoom);
+  if (label == ieText)
+    place.Height = Round(21 * zoom);
+  place.FontSize = Round(zc.Font.Size * zoom);
+  return place;
 }
 
 void TTovalModel::GeometryChanged(const TTovalComponent* comp) {

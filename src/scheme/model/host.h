@@ -1,32 +1,24 @@
 #pragma once
-// What the scheme model needs of the window it lives in. The GUI implements it on its main
-// window; TNullHost stands in for it without a window.
+// What the scheme model tells the window it lives in and asks of it. The GUI implements it on its
+// main window; TNullHost stands in for it without a window.
 #include "scheme/components/styles.h"
 
 #include <string>
 
 class TTovalComponent;
 
-// The three in-place editors of the main window. The expression editor is the small edit
-// (`ExpressEdit`) for showing and hiding and the long edit (`ExpressLongEdit`) for its text.
-enum TInlineEditor { ieText, ieSymbol, ieExpression };
+// The texts of a component's editors in the window.
+struct TEditedTexts {
+  std::string Text;
+  std::string Symbol;
+  std::string Expression;
+};
 
 class TSchemeHost {
 public:
   virtual ~TSchemeHost() = default;
 
   virtual void UpdatePaintBox() = 0;
-
-  virtual std::string EditorText(TInlineEditor editor) const = 0;
-  virtual void SetEditorText(TInlineEditor editor, const std::string& text) = 0;
-  virtual bool EditorVisible(TInlineEditor editor) const = 0;
-  virtual void ShowEditor(TInlineEditor editor, bool visible) = 0;
-  // Screen position, and size where a width or height below 0 keeps the present one.
-  virtual void PlaceEditor(TInlineEditor editor, int left, int top) = 0;
-  virtual void SizeEditor(TInlineEditor editor, int width, int height) = 0;
-  virtual void SetEditorFontSize(TInlineEditor editor, int size) = 0;
-  virtual void SetEditorColor(TInlineEditor editor, TColor background) = 0;
-  virtual void FocusEditor(TInlineEditor editor) = 0;
 
   virtual std::string StatusText() const = 0;
   virtual void SetStatusText(const std::string& text) = 0;
@@ -35,6 +27,19 @@ public:
   virtual bool ConnectorToolDown() const = 0;
   virtual void SetHideParametersCaption(const std::string& caption) = 0;
   virtual void SetHintColor(TColor color) = 0;
+
+  // The selection. Before it moves away from comp, what the user typed for comp is handed in
+  // (TTovalModel::CommitEdits); then each component that joins it is reported, or the end of
+  // the selection.
+  virtual void SelectionLeaving(TTovalComponent&) {}
+  virtual void ComponentSelected(const TTovalComponent&) {}
+  virtual void SelectionCleared() {}
+  // The selected component's texts changed outside the window: all of them by undo or redo, the
+  // symbol by a rename.
+  virtual void SelectedRestored(const TTovalComponent&) {}
+  virtual void SelectedRenamed(const TTovalComponent&) {}
+  // A dragged end offers to connect where it is, or no longer does.
+  virtual void ConnectOffered(const TTovalComponent&, bool) {}
 
   virtual bool AskYesNo(const std::string& question) = 0;
   // The symbol error dialog: returns the symbol to use, possibly one the user chose instead.

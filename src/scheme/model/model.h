@@ -27,6 +27,7 @@ class TCloudTies;
 class TConnectionIndex;
 class THitIndex;
 struct TDocumentHooks;
+struct TEditedTexts;
 struct TTovalError;
 
 class TTovalModel {
@@ -90,7 +91,10 @@ public:
   std::string removet(const std::string& eq, bool doadd) const;
 
   TTovalComponent* Selected() const;
+  // Leaving a selected component first has the host hand in what was typed for it.
   void SetSelected(TTovalComponent* Value);
+  // What the user typed for comp in the window, stored as the component's own.
+  void CommitEdits(TTovalComponent& comp, const TEditedTexts& texts);
   const std::vector<TTovalComponent*>& SelectList() const { return FSelectList; }
   // IncUndo 0 joins the selection's undo records to the current step.
   void MultiSelect(const std::vector<TTovalComponent*>& AList, int IncUndo = 1);
@@ -177,9 +181,9 @@ private:
   // Steps of DeleteComp after the undo record.
   void RemoveComp(TTovalComponent* AComp);
   void RenumberFrom(size_t index);
-  void CommitEditors(TTovalComponent* S);
-  void HideEditors();
-  void ShowInEditors(TTovalComponent* C);
+  void SelectionEmptied();
+  // Undo changed C: the window shows its texts again when it is the selected one.
+  void ShowRestored(TTovalComponent* C);
   int SchemeX(int SX) const;
   int SchemeY(int SY) const;
 

@@ -72,7 +72,7 @@ void TTovalModel::RemoveComp(TTovalComponent* AComp) {
   std::erase(FSelectList, AComp);
   std::erase(FTempList, AComp);
   if (wasSelected)
-    HideEditors();
+    SelectionEmptied();
 
   for (const auto& p : FComponents) {
     if (p->aTo() == AComp) {
@@ -185,16 +185,16 @@ bool TTovalModel::IsSelected(const TTovalComponent* AComp) const {
   return std::find(FSelectList.begin(), FSelectList.end(), AComp) != FSelectList.end();
 }
 
-void TTovalModel::CommitEditors(TTovalComponent* S) {
-  S->SetText(FHost->EditorText(ieText));
-  S->SetSymbol(FHost->EditorText(ieSymbol));
-  S->SetExpression(FHost->EditorText(ieExpression));
+void TTovalModel::CommitEdits(TTovalComponent& comp, const TEditedTexts& texts) {
+  comp.SetText(texts.Text);
+  comp.SetSymbol(texts.Symbol);
+  comp.SetExpression(texts.Expression);
 }
 
 void TTovalModel::SetSelected(TTovalComponent* Value) {
   TTovalComponent* s = Selected();
   if (s && Value != s)
-    CommitEditors(s);
+    FHost->SelectionLeaving(*s);
   if (FSelectList.size() <= 1 && Value == Selected())
     return;
   FSelectList.clear();
@@ -204,14 +204,12 @@ void TTovalModel::SetSelected(TTovalComponent* Value) {
     Value->Select(nullptr);
     return;
   }
-  HideEditors();
+  SelectionEmptied();
 }
 
-void TTovalModel::HideEditors() {
+void TTovalModel::SelectionEmptied() {
   FDragging = false;
-  FHost->ShowEditor(ieText, false);
-  FHost->ShowEditor(ieSymbol, false);
-  FHost->ShowEditor(ieExpression, false);
+  FHost->SelectionCleared();
   FHost->SetStatusText("");
   FHost->UpdatePaintBox();
 }

@@ -1,11 +1,19 @@
 #include "scheme/model/null_host.h"
 
-void TNullHost::SizeEditor(TInlineEditor editor, int width, int height) {
-  auto& e = Editors[editor];
-  if (width >= 0)
-    e.Width = width;
-  if (height >= 0)
-    e.Height = height;
+#include "scheme/components/components.h"
+#include "scheme/model/model.h"
+
+void TNullHost::SelectionLeaving(TTovalComponent& comp) {
+  const TEditedTexts typed = Edits;
+  comp.TheModel()->CommitEdits(comp, typed);
+}
+
+void TNullHost::ComponentSelected(const TTovalComponent& comp) {
+  Edits = {comp.Text(), comp.Symbol(), comp.Expression()};
+}
+
+void TNullHost::SelectedRenamed(const TTovalComponent& comp) {
+  Edits.Symbol = comp.Symbol();
 }
 
 bool TNullHost::AskYesNo(const std::string& question) {

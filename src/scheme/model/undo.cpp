@@ -152,13 +152,10 @@ void TTovalModel::ForgetUnchangedStep(TTovalComponent* Comp) {
   FCurrUndo = FLastUndo = before;
 }
 
-void TTovalModel::ShowInEditors(TTovalComponent* C) {
+void TTovalModel::ShowRestored(TTovalComponent* C) {
   if (C != Selected())
     return;
-  FHost->SetEditorText(ieText, C->Text());
-  FHost->SizeEditor(ieText, std::max(70, FHost->TextWidth(C->Text())), -1);
-  FHost->SetEditorText(ieSymbol, C->Symbol());
-  FHost->SetEditorText(ieExpression, C->Expression());
+  FHost->SelectedRestored(*C);
   TComptype t = C->TheType();
   if (t != ctConnector && t != ctCloud && t != ctTextOnly)
     FHost->SetStatusText(C->Symbol() + " = ");
@@ -210,7 +207,7 @@ void TTovalModel::UndoOne(TUndoRec& rec, bool Redo) {
     SetSelected(c);
     c->RestoreFromUndo(rec);
     rec = std::move(present);
-    ShowInEditors(c);
+    ShowRestored(c);
     return;
   }
   case uaDeleted:
