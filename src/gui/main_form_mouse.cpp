@@ -72,7 +72,7 @@ void TMainForm::ThePaintBoxMouseDown(Qt::MouseButton button, Qt::KeyboardModifie
         Item->SetSyntaxError("");
         model.UpdateConnections();
       } else {
-        model.DeleteComp(con, false);
+        model.DeleteComp(con);
       }
       UpdatePaintBox(false);
     } else if (Item && model.SelectList().size() > 1) {
@@ -131,8 +131,9 @@ void TMainForm::PlaceOrSelectAt(int SX, int SY) {
 TTovalComponent* TMainForm::CloudToStatevar(TTovalComponent* cloud) {
   TTovalModel& model = TovalModel();
   TTovalComponent* state = model.ReplaceComp(cloud, ctStatevar);
-  model.DeleteComp(cloud, false);
-  model.SaveUndo(state, uaCreated, 0);
+  TUndoStep step(model, "Cloud to state variable");
+  model.DeleteComp(cloud);
+  model.SaveUndo(state, uaCreated);
   return state;
 }
 
@@ -235,10 +236,11 @@ void TMainForm::ThePaintBoxMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers
 // selected the flow, so one undo takes them away together.
 void TMainForm::PlaceCloudsAtOpenEnds(TTovalComponent* flow) {
   TTovalModel& model = TovalModel();
+  TUndoStep step(model, "Place clouds", TUndoStep::JoinLast);
   auto cloud = [&](int x, int y, bool atStart) {
     TTovalComponent* c = model.AddAt(x - 30, y - 15, ctCloud);
     model.Connect(flow, c, atStart);
-    model.SaveUndo(c, uaCreated, 0);
+    model.SaveUndo(c, uaCreated);
   };
   if (!flow->From())
     cloud(flow->FromX(), flow->FromY(), true);

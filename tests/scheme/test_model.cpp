@@ -15,7 +15,7 @@ TEST_F(Model, NextIDFollowsTheLastComponent) {
   Add(ctStatevar);
   TTovalComponent* second = Add(ctStatevar);
   TTovalComponent* third = Add(ctStatevar);
-  model.DeleteComp(third, false);
+  model.DeleteComp(third);
   EXPECT_EQ(Add(ctStatevar)->ID(), second->ID() + 1);
 }
 
@@ -47,7 +47,7 @@ TEST_F(Model, UniqueSymbolCountsWithAtLeastTwoDigits) {
     Add(ctStatevar);
   EXPECT_EQ(model.Components(98)->Symbol(), "X99");
   EXPECT_EQ(model.UniqueSymbol("X"), "X100");
-  model.DeleteComp(model.Components(4), false);
+  model.DeleteComp(model.Components(4));
   EXPECT_EQ(model.UniqueSymbol("X"), "X05");
   model.Components(0)->SetSymbol("other");
   EXPECT_EQ(Add(ctStatevar)->Symbol(), "X01");
@@ -74,7 +74,7 @@ TEST_F(Model, UniqueSymbolAgreesWithItsDefinitionWhileSymbolsChange) {
     else if (op == 2)
       model.Components(static_cast<int>(rng() % model.Count()))->SetSymbol(names[rng() % 8]);
     else
-      model.DeleteComp(model.Components(static_cast<int>(rng() % model.Count())), false);
+      model.DeleteComp(model.Components(static_cast<int>(rng() % model.Count())));
     for (const char* prefix : {"X", "C", "P", "V"})
       ASSERT_EQ(model.UniqueSymbol(prefix), byDefinition(prefix)) << step;
   }
@@ -177,7 +177,7 @@ TEST_F(Model, ACloudServesOneFlowWhileTheSchemeChanges) {
         model.Connect(f, w, rng() % 2 == 0);
       break;
     case 2:
-      model.DeleteComp(anyOf({ctFlow, ctTrain, ctCloud}), false);
+      model.DeleteComp(anyOf({ctFlow, ctTrain, ctCloud}));
       break;
     case 3:
       model.Undo(rng() % 2 == 0);
@@ -248,7 +248,7 @@ TEST_F(Model, DeletingAStateVariableLeavesItsFlowsOpen) {
   model.Connect(f, y, false);
   f->SetSyntaxError("Error 1.1");
   y->SetSyntaxError("Error 2.1");
-  model.DeleteComp(x, false);
+  model.DeleteComp(x);
   ASSERT_EQ(model.Count(), 2);
   EXPECT_EQ(f->From(), nullptr);
   EXPECT_EQ(f->aTo(), y);
@@ -400,7 +400,7 @@ TEST_F(Model, TheFirstFlowDecidesTheModelKind) {
   EXPECT_TRUE(host.TrainEnabled);
   Add(ctFlow);
   EXPECT_EQ(model.ModelKind(), mkTrain);
-  model.DeleteComp(t, false);
+  model.DeleteComp(t);
   EXPECT_EQ(model.ModelKind(), mkFlow);
   EXPECT_TRUE(host.FlowEnabled);
   EXPECT_FALSE(host.TrainEnabled);
@@ -495,9 +495,9 @@ TEST_F(Model, DeletingAComponentWithDataAsksAboutItsColumn) {
   x->SetHasData(true);
   y->SetHasData(true);
   host.Answer = true;
-  model.DeleteComp(y, false);
+  model.DeleteComp(y);
   EXPECT_TRUE(host.Questions.empty());
-  model.DeleteComp(x, false);
+  model.DeleteComp(x);
   ASSERT_EQ(host.Questions.size(), 1u);
   EXPECT_EQ(host.Questions[0], "Do you want to delete the data of \"X01\" also?");
   EXPECT_EQ(link.Calls, (std::vector<std::string>{"delete X01"}));

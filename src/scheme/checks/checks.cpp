@@ -342,7 +342,7 @@ bool TConnector::HasError(TTovalError& aError) {
     if (p != this && p->TheType() == ctConnector && p->aTo() == FTo)
       twins.push_back(p);
   for (auto it = twins.rbegin(); it != twins.rend(); ++it)
-    model.DeleteComp(*it, false);
+    model.DeleteComp(*it);
   if (!twins.empty()) {
     model.InvalidateConnections();
     model.Host().ComponentsRemoved();

@@ -417,7 +417,7 @@ void TExtendLookups::DeleteConnector(TTovalComponent* connector) {
   FSettled = false;
   if (FInto)
     std::erase((*FInto)[connector->aTo()], connector);
-  FModel.DeleteComp(connector, false);
+  FModel.DeleteComp(connector);
 }
 
 void TExtendLookups::UpdateConnections() {
@@ -502,7 +502,8 @@ private:
 
 TTovalComponent* TExtension::Create(int x, int y, TComptype kind) {
   TTovalComponent* c = FModel.AddAt(x, y, kind);
-  FModel.SaveUndo(c, uaCreated, 1);
+  TUndoStep step(FModel, "Extend");
+  FModel.SaveUndo(c, uaCreated);
   return c;
 }
 
@@ -853,7 +854,7 @@ std::string ExtendScheme(TTovalModel& model) {
     if (c->TheType() == ctConnector && (!c->From() || !c->aTo()))
       open.push_back(c.get());
   for (auto it = open.rbegin(); it != open.rend(); ++it)
-    model.DeleteComp(*it, false);
+    model.DeleteComp(*it);
 
   int a = 0;
   TTovalComponent* selected = model.Selected();

@@ -129,7 +129,8 @@ TTovalComponent* TTovalModel::AddAt(int aX, int aY, TComptype aType) {
 
 TTovalComponent* TTovalModel::AddComponent(int SX, int SY, TComptype aType) {
   TTovalComponent* c = Append(CreateComponent(aType, SchemeX(SX), SchemeY(SY)));
-  SaveUndo(c, uaCreated, 1);
+  TUndoStep step(*this, "Add");
+  SaveUndo(c, uaCreated);
   UpdateModelKindAfterAppend(c);
   FHost->UpdatePaintBox();
   return c;

@@ -75,7 +75,8 @@ public:
   bool CanConnect(const TTovalComponent* Connector, const TTovalComponent* Comp, bool aFrom) const;
   void Connect(TTovalComponent* Connector, TTovalComponent* Comp, bool aFrom);
 
-  void DeleteComp(TTovalComponent* AComp, bool MultiSelect);
+  // One undo step of its own, or part of the step in scope.
+  void DeleteComp(TTovalComponent* AComp);
   void DeleteSelection();
   // Components with no ends that nothing attaches to, in list order.
   std::vector<TTovalComponent*> IsolatedComponents() const;
@@ -92,8 +93,8 @@ public:
   TTovalComponent* Selected() const;
   void SetSelected(TTovalComponent* Value);
   const std::vector<TTovalComponent*>& SelectList() const { return FSelectList; }
-  // IncUndo 0 joins the selection's undo records to the current step.
-  void MultiSelect(const std::vector<TTovalComponent*>& AList, int IncUndo = 1);
+  // Records the selection for undo as one step, or as part of the step in scope.
+  void MultiSelect(const std::vector<TTovalComponent*>& AList);
   bool IsSelected(const TTovalComponent* AComp) const;
 
   bool Dragging() const { return FDragging; }
@@ -144,13 +145,17 @@ public:
   // Undo.
   bool ActiveUndo() const { return FActiveUndo; }
   void SetActiveUndo(bool Value);
-  void SaveUndo(TTovalComponent* Comp, TUndoAction Action, int IncUndo);
+  // Joins the TUndoStep in scope; outside one the record is a step of its own.
+  void SaveUndo(TTovalComponent* Comp, TUndoAction Action);
   // Takes back the step just recorded for Comp before an edit when the edit left Comp as it was
   // (a rename given up, say), so that no undo step does nothing.
   void ForgetUnchangedStep(TTovalComponent* Comp);
   bool CanUndo() const { return FCurrUndo != FFirstUndo; }
   bool CanRedo() const { return FCurrUndo != FLastUndo; }
   void Undo(bool Redo);
+  // The names of the steps Undo and Undo(true) would take back or bring back, or "".
+  std::string UndoName() const;
+  std::string RedoName() const;
 
   TTovalComponent* FindByUndoKey(uint64_t key) const;
 
@@ -171,6 +176,7 @@ public:
 
 private:
   friend class TTovalComponent;
+  friend class TUndoStep;
 
   std::unique_ptr<TTovalComponent> CreateComponent(TComptype aType, int aX, int aY);
   TTovalComponent* Append(std::unique_ptr<TTovalComponent> comp);
@@ -225,6 +231,11 @@ private:
   int FLastUndo = 0;
   int FUndoNr = 0;
   bool FUndoing = false;
+  // The TUndoStep in scope: how deeply nested, its name, and whether its first record still has
+  // to take a new number.
+  int FStepDepth = 0;
+  std::string FStepName;
+  bool FStepUnnumbered = false;
   bool FParsVisible = true;
   bool FDataFileChanged = false;
   bool FIsMatrix = false;
