@@ -1,6 +1,6 @@
 #include "scheme_fixture.h"
 
-#include "scheme/model/data_link.h"
+#include "scheme/model/document_link.h"
 
 #include <cstdio>
 #include <map>
@@ -446,7 +446,7 @@ TEST_F(Model, DeselectingCommitsTheEditors) {
   EXPECT_EQ(host.Status, "");
 }
 
-class RecordingLink : public TModelDataLink {
+class RecordingLink : public TNoDocument {
 public:
   std::vector<std::string> Calls;
   int HasData(const std::string& s) const override { return s == "X01" ? 1 : -1; }
@@ -461,7 +461,7 @@ public:
 
 TEST_F(Model, ClearEmptiesTheModelButKeepsStyles) {
   RecordingLink link;
-  model.SetDataLink(&link);
+  model.SetDocumentLink(&link);
   TComponentStyles s = model.Styles();
   s[0].width = 66;
   model.SetStyles(s);
@@ -484,12 +484,12 @@ TEST_F(Model, ClearEmptiesTheModelButKeepsStyles) {
   EXPECT_EQ(link.Calls,
             (std::vector<std::string>{"clear texts", "clear description", "clear data"}));
   EXPECT_EQ(Add(ctStatevar)->Symbol(), "X01");
-  model.SetDataLink(nullptr);
+  model.SetDocumentLink(nullptr);
 }
 
 TEST_F(Model, DeletingAComponentWithDataAsksAboutItsColumn) {
   RecordingLink link;
-  model.SetDataLink(&link);
+  model.SetDocumentLink(&link);
   TTovalComponent* x = Add(ctStatevar);
   TTovalComponent* y = Add(ctStatevar);
   x->SetHasData(true);
@@ -501,7 +501,7 @@ TEST_F(Model, DeletingAComponentWithDataAsksAboutItsColumn) {
   ASSERT_EQ(host.Questions.size(), 1u);
   EXPECT_EQ(host.Questions[0], "Do you want to delete the data of \"X01\" also?");
   EXPECT_EQ(link.Calls, (std::vector<std::string>{"delete X01"}));
-  model.SetDataLink(nullptr);
+  model.SetDocumentLink(nullptr);
 }
 
 } // namespace

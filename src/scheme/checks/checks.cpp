@@ -202,8 +202,7 @@ bool TTovalComponent::HasError(TTovalError& aError) {
 
   if (found || !FHasData)
     return found;
-  const auto& dataColumn = FTheModel->DocumentHooks().DataColumn;
-  const TDataColumn column = dataColumn ? dataColumn(FSymbol) : dcFilled;
+  const TDataColumn column = FTheModel->DocumentLink().DataColumn(FSymbol);
   const std::string tail = "\nDouble click on this component and check the data tab";
   if (column == dcMissing) {
     Finding(e, ekData,

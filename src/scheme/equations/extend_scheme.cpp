@@ -336,10 +336,8 @@ private:
 };
 
 const TLines& TExtendLookups::ParameterLines() {
-  if (!FParameterLines) {
-    const TDocumentHooks& hooks = FModel.DocumentHooks();
-    FParameterLines = hooks.ParameterLines ? hooks.ParameterLines() : TLines{};
-  }
+  if (!FParameterLines)
+    FParameterLines = FModel.DocumentLink().ParameterLines();
   return *FParameterLines;
 }
 
@@ -699,9 +697,7 @@ void TExtension::AddExternvar(int index, const std::string& entry) {
 }
 
 void TExtension::TakeDataFile() {
-  const TDocumentHooks& hooks = FModel.DocumentHooks();
-  if (hooks.ParameterLines && hooks.SetExternDatafile)
-    hooks.SetExternDatafile(FLookups.DataFile());
+  FModel.DocumentLink().SetExternDatafile(FLookups.DataFile());
 }
 
 // From the last to the first in list order.

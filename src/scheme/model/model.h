@@ -6,10 +6,11 @@
 //   geometry/hit_test.cpp, drag.cpp, geometry_connections.cpp;  draw/draw_model.cpp
 //   checks/checks_model.cpp (error walk and the connection index)
 #include "scheme/components/comptypes.h"
-#include "scheme/geometry/points.h"
 #include "scheme/components/styles.h"
-#include "scheme/model/undo.h"
 #include "scheme/draw/zoom_canvas.h"
+#include "scheme/geometry/points.h"
+#include "scheme/model/document_link.h"
+#include "scheme/model/undo.h"
 
 #include <functional>
 #include <memory>
@@ -19,14 +20,12 @@
 #include <vector>
 
 class TMATLABParser;
-class TModelDataLink;
 class TNullHost;
 class TSchemeHost;
 class TTovalComponent;
 class TCloudTies;
 class TConnectionIndex;
 class THitIndex;
-struct TDocumentHooks;
 struct TTovalError;
 
 class TTovalModel {
@@ -38,8 +37,9 @@ public:
   TTovalModel& operator=(const TTovalModel&) = delete;
 
   TSchemeHost& Host() const { return *FHost; }
-  TModelDataLink* DataLink() const { return FDataLink; }
-  void SetDataLink(TModelDataLink* link) { FDataLink = link; }
+  // What the model asks of the document that holds it; without one, a TNoDocument answers.
+  TDocumentLink& DocumentLink() const { return *FDocumentLink; }
+  void SetDocumentLink(TDocumentLink* link);
 
   void Clear();
   TMATLABParser& ClearParser();
@@ -171,8 +171,6 @@ public:
   // The component's place in the list, or -1 when it is not in the model.
   int ListIndex(const TTovalComponent* comp) const;
   uint64_t UndoKey(const TTovalComponent* comp) const;
-  // What the checks and extending the scheme need of the document; created on first use.
-  TDocumentHooks& DocumentHooks();
 
 private:
   friend class TTovalComponent;
@@ -214,7 +212,7 @@ private:
 
   TSchemeHost* FHost = nullptr;
   std::unique_ptr<TNullHost> FOwnHost;
-  TModelDataLink* FDataLink = nullptr;
+  TDocumentLink* FDocumentLink;
 
   std::vector<std::unique_ptr<TTovalComponent>> FComponents;
   std::vector<TTovalComponent*> FTempList;
@@ -256,7 +254,6 @@ private:
   std::shared_ptr<TConnectionIndex> FConnections;
   bool FConnectionsStale = true;
   int FIndexedWalks = 0;
-  std::shared_ptr<TDocumentHooks> FDocumentHooks;
 
   // Connecting.
   mutable std::shared_ptr<TCloudTies> FCloudTies;

@@ -1,7 +1,7 @@
 #include "scheme/model/model.h"
 
 #include "scheme/components/components.h"
-#include "scheme/model/data_link.h"
+#include "scheme/model/document_link.h"
 #include "scheme/model/host.h"
 
 #include <algorithm>
@@ -56,10 +56,10 @@ void TTovalModel::RemoveComp(TTovalComponent* AComp) {
   if (index >= FComponents.size() || FComponents[index].get() != AComp)
     return;
   // Undo must not lose data that redo cannot bring back, so it does not ask.
-  if (!FUndoing && AComp->HasData() && FDataLink && FDataLink->HasData(AComp->Symbol()) >= 0) {
+  if (!FUndoing && AComp->HasData() && FDocumentLink->HasData(AComp->Symbol()) >= 0) {
     const std::string& s = AComp->Symbol();
     if (FHost->AskYesNo("Do you want to delete the data of \"" + s + "\" also?"))
-      FDataLink->deletedata(s);
+      FDocumentLink->deletedata(s);
   }
 
   std::unique_ptr<TTovalComponent> owned = std::move(FComponents[index]);
