@@ -12,7 +12,6 @@ namespace {
 void BM_CheckWalk(benchmark::State& state) {
   TModelDocument doc;
   generator::FillRealistic(doc.Model(), static_cast<int>(state.range(0)));
-  BindDocument(doc);
   int findings = 0;
   for (auto _ : state)
     benchmark::DoNotOptimize(findings = CountFindings(doc.Model()));

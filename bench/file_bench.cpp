@@ -76,7 +76,6 @@ void Check(benchmark::State& state, const TFill& fill) {
   const TGeneratedFile file(fill, static_cast<int>(state.range(0)));
   TModelDocument doc;
   LoadInifile(doc, file.Name());
-  BindDocument(doc);
   int findings = 0;
   for (auto _ : state)
     benchmark::DoNotOptimize(findings = CountFindings(doc.Model()));

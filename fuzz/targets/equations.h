@@ -22,7 +22,6 @@ inline void FuzzEquations(std::string_view data) {
   TKeepCurrentFolder keep;
   const unsigned options = TakeByte(data);
   TModelDocument doc;
-  BindDocument(doc);
   TTovalModel& model = doc.Model();
   try {
     if (options & 1) {

@@ -9,10 +9,12 @@
 void PlaceCloudsAtOpenEnds(TTovalModel& model, TTovalComponent* flow) {
   assert(flow && (flow->TheType() == ctFlow || flow->TheType() == ctTrain) &&
          "clouds end flows and trains only");
+  // The clouds join the step that selected the flow, so one undo takes them away together.
+  TUndoStep step(model, "Place clouds", TUndoStep::JoinLast);
   auto cloud = [&](int x, int y, bool atStart) {
     TTovalComponent* c = model.AddAt(x - 30, y - 15, ctCloud);
     model.Connect(flow, c, atStart);
-    model.SaveUndo(c, uaCreated, 0);
+    model.SaveUndo(c, uaCreated);
   };
   if (!flow->From())
     cloud(flow->FromX(), flow->FromY(), true);
@@ -23,7 +25,8 @@ void PlaceCloudsAtOpenEnds(TTovalModel& model, TTovalComponent* flow) {
 TTovalComponent* CloudToStatevar(TTovalModel& model, TTovalComponent* cloud) {
   assert(cloud && cloud->TheType() == ctCloud && "only a cloud turns into a state variable");
   TTovalComponent* state = model.ReplaceComp(cloud, ctStatevar);
-  model.DeleteComp(cloud, false);
-  model.SaveUndo(state, uaCreated, 0);
+  TUndoStep step(model, "Cloud to state variable");
+  model.DeleteComp(cloud);
+  model.SaveUndo(state, uaCreated);
   return state;
 }

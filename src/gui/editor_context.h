@@ -3,6 +3,7 @@
 // window a dialog triggers. Dialogs hold this instead of the window, so they cannot reach its
 // controls.
 #include "modelfile/model_file.h"
+#include "scheme/geometry/label_place.h"
 #include "scheme/model/host.h"
 
 #include <QString>

@@ -74,7 +74,7 @@ void TMainForm::ThePaintBoxMouseDown(Qt::MouseButton button, Qt::KeyboardModifie
         Item->SetSyntaxError("");
         model.UpdateConnections();
       } else {
-        model.DeleteComp(con, false);
+        model.DeleteComp(con);
       }
       UpdatePaintBox(false);
     } else if (Item && model.SelectList().size() > 1) {

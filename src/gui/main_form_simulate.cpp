@@ -2,12 +2,12 @@
 // into it.
 #include "gui/main_form.h"
 
+#include "editor/parameter_writeback.h"
 #include "gui/dialogs/error_dlg.h"
 #include "gui/parameter_sliders.h"
 #include "gui/results_window.h"
 #include "modelfile/compile.h"
 #include "modelfile/document.h"
-#include "modelfile/model_settings.h"
 #include "scheme/components/components.h"
 #include "scheme/model/model.h"
 #include "sim/simulation.h"
@@ -58,18 +58,15 @@ void TMainForm::WriteParametersToModel() {
   for (int i = 0; i < sliders.Count(); ++i)
     if (sliders.Value(i) != sliders.ModelValue(i))
       values.push_back({sliders.Name(i), SimNumber(sliders.Value(i))});
-  const std::vector<std::string> missing = WriteParameterValues(TovalModel(), values);
-  try {
-    CompileModel(Document());
-  } catch (const std::exception& e) {
-    QMessageBox::warning(this, "skizza", QString::fromStdString(e.what()));
-  }
+  const TParameterWriteBack written = WriteBackParameters(Document(), values);
+  if (!written.CompileError.empty())
+    QMessageBox::warning(this, "skizza", QString::fromStdString(written.CompileError));
   sliders.AcceptValues();
   UpdatePaintBox(false);
-  if (missing.empty())
+  if (written.Missing.empty())
     return;
   QStringList names;
-  for (const std::string& name : missing)
+  for (const std::string& name : written.Missing)
     names << QString::fromStdString(name);
   QMessageBox::warning(FResultsWindow, "skizza",
                        "Not written to the model, which has no parameter named " +

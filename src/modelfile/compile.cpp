@@ -14,6 +14,7 @@
 #include "scheme/model/model.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -396,25 +397,7 @@ std::string CompileModel(TModelDocument& doc) {
   return problems;
 }
 
-void BindDocument(TModelDocument& doc) {
-  TDocumentHooks& hooks = doc.Model().DocumentHooks();
-  TModelDocument* d = &doc;
-  hooks.DataColumn = [d](const std::string& symbol) {
-    const int col = HasData(d->TotalDataGrid, symbol);
-    if (col < 0)
-      return dcMissing;
-    for (int row = 0; row < d->TotalDataGrid.RowCount(); ++row)
-      if (IsNumber(d->TotalDataGrid.Cell(col, row)))
-        return dcFilled;
-    return dcNoNumber;
-  };
-  hooks.ParameterLines = [d]() { return GetMemoStrings(d->CommandLines); };
-  hooks.SetExternDatafile = [d](const std::string& path) {
-    d->ExternDatafile = path.empty() ? std::string() : AbsoluteDataPath(path, d->ThePath);
-  };
-}
-
 int ExtractParameters(TModelDocument& doc, TTovalComponent& comp) {
-  BindDocument(doc);
+  assert(comp.TheModel() == &doc.Model() && "the component belongs to the document's model");
   return comp.ExtractParameters();
 }

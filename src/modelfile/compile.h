@@ -40,9 +40,5 @@ void InsertValueLine(std::vector<std::string>& strings, const std::string& symbo
 // Some component reads the flow's value: its value must be defined under its own name.
 bool FeedsAnything(const TTovalComponent& flow);
 
-// Lets the model's checks and ExtractParameters reach the document's data table, command lines
-// and external data file. The document owns the model, so the hooks never outlive it.
-void BindDocument(TModelDocument& doc);
-
-// ExtractParameters of the component with the document bound.
+// ExtractParameters of the component of the document's model.
 int ExtractParameters(TModelDocument& doc, TTovalComponent& comp);

@@ -2,7 +2,7 @@
 // The model being edited: the scheme, the model file's texts, the model description and the
 // observation data, in one object that the windows and the command line share.
 #include "modelfile/text_grid.h"
-#include "scheme/model/data_link.h"
+#include "scheme/model/document_link.h"
 
 #include <memory>
 #include <string>
@@ -11,7 +11,8 @@
 class TSchemeHost;
 class TTovalModel;
 
-class TModelDocument : public TModelDataLink {
+// The document answers the model's questions about data and texts (TDocumentLink).
+class TModelDocument : public TDocumentLink {
 public:
   // Without a host the model answers to a headless one of its own.
   explicit TModelDocument(TSchemeHost* host = nullptr);
@@ -43,9 +44,12 @@ public:
   std::string ExternDatafile;
 
   int HasData(const std::string& symbol) const override;
+  TDataColumn DataColumn(const std::string& symbol) const override;
   void deletedata(const std::string& symbol) override;
   void RenameSymbolData(const std::string& oldSymbol, const std::string& newSymbol) override;
   void ClearDatafile() override;
+  void SetExternDatafile(const std::string& path) override;
+  std::vector<std::string> ParameterLines() const override;
   void ClearDescription() override;
   void ClearModelTexts() override;
   bool HasAnyData() const;

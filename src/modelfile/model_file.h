@@ -7,7 +7,9 @@
 
 class TModelDocument;
 
-// What loading and saving need of the user interface. Every hook may be empty.
+// What loading and saving ask of the user, given per call by whoever loads or saves (the window,
+// the command line, the simulator); the model's questions to its document go through
+// TDocumentLink instead. Every hook may be empty.
 struct TModelFileHooks {
   // Adds a file to the recent-files list; model files have file type 1.
   std::function<void(const std::string& fileName, int fileType)> AddFile;

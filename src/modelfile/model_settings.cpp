@@ -269,26 +269,6 @@ void AddObservedToPlots(TCommandLines& lines, TTovalModel& model,
   WritePlotList(lines, 1, list.empty() ? DefaultPlotList(model) : list + added);
 }
 
-std::vector<std::string> WriteParameterValues(TTovalModel& model,
-                                              const std::vector<TParameterValue>& values) {
-  std::vector<std::string> missing;
-  // The first record opens the undo step, the others join it.
-  int newStep = 1;
-  for (const TParameterValue& v : values) {
-    TTovalComponent* comp = model.FindComponent(v.Name);
-    if (!comp || comp->TheType() != ctParameter) {
-      missing.push_back(v.Name);
-      continue;
-    }
-    if (comp->Expression() == v.Value)
-      continue;
-    model.SaveUndo(comp, uaChanged, newStep);
-    newStep = 0;
-    comp->SetExpression(v.Value);
-  }
-  return missing;
-}
-
 void ReadBackValueLine(TTovalComponent& comp, const std::string& line) {
   if (const size_t eq = line.find('='); eq != std::string::npos) {
     const size_t percent = line.find('%', eq + 1);

@@ -114,15 +114,6 @@ TSettingsDefaults SettingsDefaults(TTovalModel& model);
 void AddObservedToPlots(TCommandLines& lines, TTovalModel& model,
                         const std::vector<std::string>& symbols);
 
-struct TParameterValue {
-  std::string Name;
-  std::string Value;
-};
-// Writes each value into the parameter of its name, all changes one undo step. Returns the
-// names the model has no parameter of; nothing is written for them.
-std::vector<std::string> WriteParameterValues(TTovalModel& model,
-                                              const std::vector<TParameterValue>& values);
-
 // Takes an edited value line back into the component: the value after "=" (up to a "%"), and
 // the comment after "%" as "description,unit".
 void ReadBackValueLine(TTovalComponent& comp, const std::string& line);

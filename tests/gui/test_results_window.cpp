@@ -356,7 +356,7 @@ private slots:
     TResultsWindow* w = SlidersMoved();
     QVERIFY(w);
     TTovalModel& model = form->TovalModel();
-    model.DeleteComp(model.FindComponent("c"), false);
+    model.DeleteComp(model.FindComponent("c"));
     QString said;
     ReadNextMessage(said);
     w->Sliders().WriteBtn->click();

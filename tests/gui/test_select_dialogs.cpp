@@ -170,7 +170,7 @@ private slots:
     TSelectDialog dlg(form.EditorContext());
     dlg.show();
     const QString text = dlg.ListBox1->item(0)->text();
-    form.TovalModel().DeleteComp(x, false);
+    form.TovalModel().DeleteComp(x);
     dlg.CleanUp();
     QCOMPARE(dlg.ListBox1->item(0)->text(), text);
     QVERIFY(!dlg.ItemComponent(0));

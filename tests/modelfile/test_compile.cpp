@@ -26,8 +26,6 @@ public:
   TModelDocument doc;
   TTovalModel& model = doc.Model();
 
-  void SetUp() override { BindDocument(doc); }
-
   TTovalComponent* Named(TComptype kind, const std::string& symbol, const std::string& expression) {
     return AddNamed(model, kind, symbol, expression);
   }

@@ -67,11 +67,11 @@ TEST(Document, DeletingAComponentCanDeleteItsData) {
   x->SetHasData(true);
   x->SetSymbol("b");
   host.Answer = false;
-  model.DeleteComp(x, false);
+  model.DeleteComp(x);
   EXPECT_EQ(doc.HasData("b"), 2);
   model.Undo(false);
   host.Answer = true;
-  model.DeleteComp(model.FindComponent("b"), false);
+  model.DeleteComp(model.FindComponent("b"));
   EXPECT_EQ(doc.HasData("b"), -1);
   EXPECT_EQ(host.Questions.back(), "Do you want to delete the data of \"b\" also?");
 }

@@ -21,8 +21,6 @@ class ExtendDocument : public ::testing::Test {
 public:
   TModelDocument doc;
   TTovalModel& model = doc.Model();
-
-  void SetUp() override { BindDocument(doc); }
 };
 
 TEST_F(ExtendDocument, LaggedEquationsAreWrittenBackAsTheyCame) {

@@ -219,24 +219,6 @@ TEST_F(Settings, ImportedDataJoinTheFirstPlot) {
   }
 }
 
-// The sliders' values go back into the parameters as one undo step; a name that is no
-// parameter of the model is reported and written nowhere.
-TEST_F(Settings, ParameterValuesAreWrittenBackAndMissingOnesReported) {
-  TTovalComponent* r = Add(ctParameter, "r");
-  TTovalComponent* k = Add(ctParameter, "K");
-  Add(ctStatevar, "N")->SetExpression("5");
-  r->SetExpression("0.1");
-  k->SetExpression("100");
-  const std::vector<std::string> missing =
-      WriteParameterValues(model, {{"r", "0.25"}, {"N", "7"}, {"gone", "1"}, {"K", "100"}});
-  EXPECT_EQ(missing, (std::vector<std::string>{"N", "gone"}));
-  EXPECT_EQ(r->Expression(), "0.25");
-  EXPECT_EQ(model.FindComponent("N")->Expression(), "5");
-  model.Undo(false);
-  EXPECT_EQ(r->Expression(), "0.1");
-  EXPECT_EQ(k->Expression(), "100");
-}
-
 struct TReadBackCase {
   std::string Line;
   std::string Expression;

@@ -1,5 +1,7 @@
 #include "scheme_fixture.h"
 
+#include "fake_document.h"
+
 #include "expr/matrix_command.h"
 #include "scheme/checks/checks.h"
 
@@ -190,10 +192,10 @@ TEST_F(Checks, ParameterDimensionsMustMatchAStatevar) {
 
 class ExternData : public Checks {
 public:
-  TDataColumn Column = dcFilled;
+  TFakeDocument document{model};
+  TDataColumn& Column = document.Column;
   TTovalComponent* E = nullptr;
   void SetUp() override {
-    model.DocumentHooks().DataColumn = [this](const std::string&) { return Column; };
     E = Named(ctExternvar, "T", "15");
     Link(ctConnector, E, Named(ctAuxilvar, "v", "T"));
   }

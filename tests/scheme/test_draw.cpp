@@ -126,7 +126,7 @@ TEST_F(DrawTest, FlowPathsAndValves) {
     EXPECT_EQ((TPoint{f->ValveX(), f->ValveY()}), c.valvePoint);
     EXPECT_EQ(f->IsVerticalValve(), c.upright);
     EXPECT_EQ(f->VertValve(), c.upright);
-    model.DeleteComp(f, false);
+    model.DeleteComp(f);
   }
 }
 

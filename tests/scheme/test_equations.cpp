@@ -1,5 +1,7 @@
 #include "scheme_fixture.h"
 
+#include "fake_document.h"
+
 #include "scheme/checks/checks.h"
 #include "scheme/equations/equations.h"
 #include "scheme/equations/extend_scheme.h"
@@ -165,9 +167,8 @@ TEST_F(Equations, ExtendingTheLogisticEquation) {
 }
 
 TEST_F(Equations, ValuesComeFromTheCommandLines) {
-  model.DocumentHooks().ParameterLines = [] {
-    return Strings{"%%Parameters:", "K = 100; %carrying capacity,ind", "r = 0.5;", "x = 10;"};
-  };
+  TFakeDocument document(model);
+  document.Lines = {"%%Parameters:", "K = 100; %carrying capacity,ind", "r = 0.5;", "x = 10;"};
   Block("x' = r*x*(1-x/K)")->ExtractParameters();
   const TTovalComponent* K = model.FindComponent("K");
   EXPECT_EQ(K->Expression(), "100");

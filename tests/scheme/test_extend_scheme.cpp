@@ -1,5 +1,7 @@
 #include "scheme_fixture.h"
 
+#include "fake_document.h"
+
 #include "scheme/checks/checks.h"
 #include "scheme/equations/extend_scheme.h"
 
@@ -63,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    "x(t+1) = g(x(t))", "function y = g(u)\\ny = u*x(t)\\nreturn"}));
 
 TEST_F(Extend, ValuesKeepTheParametersTheyName) {
-  model.DocumentHooks().ParameterLines = [] { return Strings{"N0 = K/2;"}; };
+  TFakeDocument document(model);
+  document.Lines = {"N0 = K/2;"};
   TTovalComponent* N = Named(ctStatevar, "N", "N0*2");
   TTovalComponent* birth = Named(ctFlow, "birth", "0.1");
   model.Connect(birth, Add(ctCloud), true);
@@ -81,9 +84,8 @@ TEST_F(Extend, ValuesKeepTheParametersTheyName) {
 }
 
 TEST_F(Extend, AValueComesFromTheFirstLineOfTheWholeName) {
-  model.DocumentHooks().ParameterLines = [] {
-    return Strings{"k2 = 1;", " k = 2;", "k = 3; %rate,1/d", "k = 4;"};
-  };
+  TFakeDocument document(model);
+  document.Lines = {"k2 = 1;", " k = 2;", "k = 3; %rate,1/d", "k = 4;"};
   Named(ctModelEquations, "M", "x' = -k*x")->ExtractParameters();
   EXPECT_EQ(model.FindComponent("k")->Expression(), "3");
   EXPECT_EQ(model.FindComponent("k")->TheUnit(), "1/d");

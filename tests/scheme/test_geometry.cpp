@@ -148,7 +148,7 @@ TEST_F(GeometryTest, GetXYAgreesWithTheDefinitionWhileTheSchemeChanges) {
       c->SetX(pos(rng));
       c->SetFromY(pos(rng));
     }
-    model.DeleteComp(model.Components(round), false);
+    model.DeleteComp(model.Components(round));
     Add(ctStatevar, pos(rng), pos(rng));
     auto* connector = static_cast<TConnector*>(model.CompsOfType(ctConnector)[0]);
     connector->SetHelpX(pos(rng));
@@ -197,7 +197,7 @@ TEST_F(GeometryTest, GetXYAgreesWithTheDefinitionOnPiles) {
       c->SetY(to.y);
     }
     model.ExchangeComps(any(), any());
-    model.DeleteComp(any(), false);
+    model.DeleteComp(any());
     if (round % 2 == 0)
       model.UpdateConnections();
   }
@@ -350,7 +350,7 @@ TEST_F(GeometryTest, ConnectorHandlesAreChosenByDistance) {
     if (k.kind == dHelpTo) {
       EXPECT_EQ((TPoint{c->HelpX(), c->HelpY()}), k.mouse);
     }
-    model.DeleteComp(c, false);
+    model.DeleteComp(c);
   }
 }
 
@@ -437,7 +437,7 @@ TEST_F(GeometryTest, UndoReattachesNearbyConnectors) {
   c->SetY(20);
   c->CheckConnect();
   ASSERT_EQ(c->From(), v);
-  model.DeleteComp(v, false);
+  model.DeleteComp(v);
   EXPECT_EQ(c->From(), nullptr);
   model.Undo(false);
   ASSERT_EQ(model.Count(), 2);

@@ -1,6 +1,6 @@
 #include "scheme_fixture.h"
 
-#include "scheme/model/data_link.h"
+#include "scheme/model/document_link.h"
 
 #include <cstdio>
 #include <map>
@@ -15,7 +15,7 @@ TEST_F(Model, NextIDFollowsTheLastComponent) {
   Add(ctStatevar);
   TTovalComponent* second = Add(ctStatevar);
   TTovalComponent* third = Add(ctStatevar);
-  model.DeleteComp(third, false);
+  model.DeleteComp(third);
   EXPECT_EQ(Add(ctStatevar)->ID(), second->ID() + 1);
 }
 
@@ -47,7 +47,7 @@ TEST_F(Model, UniqueSymbolCountsWithAtLeastTwoDigits) {
     Add(ctStatevar);
   EXPECT_EQ(model.Components(98)->Symbol(), "X99");
   EXPECT_EQ(model.UniqueSymbol("X"), "X100");
-  model.DeleteComp(model.Components(4), false);
+  model.DeleteComp(model.Components(4));
   EXPECT_EQ(model.UniqueSymbol("X"), "X05");
   model.Components(0)->SetSymbol("other");
   EXPECT_EQ(Add(ctStatevar)->Symbol(), "X01");
@@ -74,7 +74,7 @@ TEST_F(Model, UniqueSymbolAgreesWithItsDefinitionWhileSymbolsChange) {
     else if (op == 2)
       model.Components(static_cast<int>(rng() % model.Count()))->SetSymbol(names[rng() % 8]);
     else
-      model.DeleteComp(model.Components(static_cast<int>(rng() % model.Count())), false);
+      model.DeleteComp(model.Components(static_cast<int>(rng() % model.Count())));
     for (const char* prefix : {"X", "C", "P", "V"})
       ASSERT_EQ(model.UniqueSymbol(prefix), byDefinition(prefix)) << step;
   }
@@ -177,7 +177,7 @@ TEST_F(Model, ACloudServesOneFlowWhileTheSchemeChanges) {
         model.Connect(f, w, rng() % 2 == 0);
       break;
     case 2:
-      model.DeleteComp(anyOf({ctFlow, ctTrain, ctCloud}), false);
+      model.DeleteComp(anyOf({ctFlow, ctTrain, ctCloud}));
       break;
     case 3:
       model.Undo(rng() % 2 == 0);
@@ -248,7 +248,7 @@ TEST_F(Model, DeletingAStateVariableLeavesItsFlowsOpen) {
   model.Connect(f, y, false);
   f->SetSyntaxError("Error 1.1");
   y->SetSyntaxError("Error 2.1");
-  model.DeleteComp(x, false);
+  model.DeleteComp(x);
   ASSERT_EQ(model.Count(), 2);
   EXPECT_EQ(f->From(), nullptr);
   EXPECT_EQ(f->aTo(), y);
@@ -400,7 +400,7 @@ TEST_F(Model, TheFirstFlowDecidesTheModelKind) {
   EXPECT_TRUE(host.TrainEnabled);
   Add(ctFlow);
   EXPECT_EQ(model.ModelKind(), mkTrain);
-  model.DeleteComp(t, false);
+  model.DeleteComp(t);
   EXPECT_EQ(model.ModelKind(), mkFlow);
   EXPECT_TRUE(host.FlowEnabled);
   EXPECT_FALSE(host.TrainEnabled);
@@ -431,7 +431,7 @@ TEST_F(Model, SymbolOrderings) {
   EXPECT_TRUE(IDAscending(a, b));
 }
 
-class RecordingLink : public TModelDataLink {
+class RecordingLink : public TNoDocument {
 public:
   std::vector<std::string> Calls;
   int HasData(const std::string& s) const override { return s == "X01" ? 1 : -1; }
@@ -446,7 +446,7 @@ public:
 
 TEST_F(Model, ClearEmptiesTheModelButKeepsStyles) {
   RecordingLink link;
-  model.SetDataLink(&link);
+  model.SetDocumentLink(&link);
   TComponentStyles s = model.Styles();
   s[0].width = 66;
   model.SetStyles(s);
@@ -469,24 +469,24 @@ TEST_F(Model, ClearEmptiesTheModelButKeepsStyles) {
   EXPECT_EQ(link.Calls,
             (std::vector<std::string>{"clear texts", "clear description", "clear data"}));
   EXPECT_EQ(Add(ctStatevar)->Symbol(), "X01");
-  model.SetDataLink(nullptr);
+  model.SetDocumentLink(nullptr);
 }
 
 TEST_F(Model, DeletingAComponentWithDataAsksAboutItsColumn) {
   RecordingLink link;
-  model.SetDataLink(&link);
+  model.SetDocumentLink(&link);
   TTovalComponent* x = Add(ctStatevar);
   TTovalComponent* y = Add(ctStatevar);
   x->SetHasData(true);
   y->SetHasData(true);
   host.Answer = true;
-  model.DeleteComp(y, false);
+  model.DeleteComp(y);
   EXPECT_TRUE(host.Questions.empty());
-  model.DeleteComp(x, false);
+  model.DeleteComp(x);
   ASSERT_EQ(host.Questions.size(), 1u);
   EXPECT_EQ(host.Questions[0], "Do you want to delete the data of \"X01\" also?");
   EXPECT_EQ(link.Calls, (std::vector<std::string>{"delete X01"}));
-  model.SetDataLink(nullptr);
+  model.SetDocumentLink(nullptr);
 }
 
 } // namespace

@@ -127,7 +127,7 @@ TEST_F(Undo, DeletingAComponentTakesItsConnectorsAlong) {
 TEST_F(Undo, AnEditThatChangedNothingLeavesNoStep) {
   TTovalComponent* x = Add(ctStatevar);
   model.SetSelected(x);
-  model.SaveUndo(x, uaChanged, 1);
+  model.SaveUndo(x, uaChanged);
   model.ForgetUnchangedStep(x);
   model.Undo(false);
   EXPECT_EQ(model.Count(), 1);
@@ -138,7 +138,7 @@ TEST_F(Undo, AnEditThatChangedNothingLeavesNoStep) {
   model.Undo(true);
 
   x = model.Components(0);
-  model.SaveUndo(x, uaChanged, 1);
+  model.SaveUndo(x, uaChanged);
   x->SetSymbol("N");
   model.ForgetUnchangedStep(x);
   model.Undo(false);
@@ -222,7 +222,7 @@ TEST_F(Undo, RoundTripsOfEveryOperation) {
   };
   const Case cases[] = {
       {"add", [](SchemeTest& t) { t.model.AddComponent(50, 60, ctAuxilvar); }},
-      {"delete", [](SchemeTest& t) { t.model.DeleteComp(t.model.FindComponent("X01"), false); }},
+      {"delete", [](SchemeTest& t) { t.model.DeleteComp(t.model.FindComponent("X01")); }},
       {"delete flow with cloud",
        [](SchemeTest& t) {
          t.model.SetSelected(t.model.FindComponent("F01"));
@@ -314,7 +314,7 @@ TEST_F(Undo, RandomEditsKeepTheSchemeConsistent) {
         model.Connect(c, pick(), rng() % 2 == 0);
       break;
     case 3:
-      model.DeleteComp(pick(), false);
+      model.DeleteComp(pick());
       break;
     case 4:
       if (TTovalComponent* c = pick())

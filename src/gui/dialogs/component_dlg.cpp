@@ -1,5 +1,7 @@
 #include "gui/dialogs/component_dlg.h"
 
+#include "editor/component_commit.h"
+#include "editor/component_edit.h"
 #include "expr/matrix_command.h"
 #include "gui/dialogs/comp_frame.h"
 #include "gui/dialogs/component_dlg_grid.h"
@@ -8,7 +10,6 @@
 #include "gui/dialogs/unit_dialog.h"
 #include "gui/editor_context.h"
 #include "gui/memo_longstrings.h"
-#include "editor/component_edit.h"
 #include "scheme/components/components.h"
 #include "scheme/model/model.h"
 
@@ -59,16 +60,6 @@ bool IsKind(const TTovalComponent* comp, std::initializer_list<TComptype> kinds)
 } // namespace
 
 // What writing back would store; compared with the component to know whether anything changes.
-struct TComponentDlg::TWriteBack {
-  std::string Expression, Expression2, Unit, Description, Symbol;
-  TOutsideRange Outside = tsNoCycle;
-  TTovalComponent* From = nullptr;
-  TTovalComponent* To = nullptr;
-  bool ResetCurve = false;
-  bool HasData = false;
-  bool IsMatrix = false;
-  int NRows = 1, NCols = 1;
-};
 
 TComponentDlg::TComponentDlg(TEditorContext& context)
     : QDialog(&context.Window), FContext(context) {
@@ -238,46 +229,14 @@ void TComponentDlg::UpdateComponent() {
     if (!name.empty())
       SymbolEdit->setText(Q(name));
   }
-  const TWriteBack values = WriteBackValues();
-  // 2. Selecting records the component for undo; a component already selected was recorded when
-  // it was selected, so an edit here records it again to be undone on its own.
-  const bool recorded = model.Selected() == comp && Differs(values, *comp);
-  if (recorded)
-    model.SaveUndo(comp, uaChanged, 1);
-  model.SetSelected(comp);
-  // 4 and 5.
-  comp->SetExpression(values.Expression);
-  comp->SetExpression2(values.Expression2);
-  comp->SetTheUnit(values.Unit);
-  comp->SetDescription(values.Description);
-  comp->SetSymbol(values.Symbol);
-  // 6.
-  if (comp->TheType() == ctExternvar)
-    static_cast<TExternvar*>(comp)->SetOutsideRange(values.Outside);
-  // 7.
-  WriteEnd(true, values.From);
-  WriteEnd(false, values.To);
-  // 8.
-  if (values.ResetCurve && comp->TheType() == ctConnector)
-    static_cast<TConnector*>(comp)->SetDefaultCurve(true);
-  // 9.
-  comp->SetHasData(values.HasData);
-  if (values.IsMatrix != model.IsMatrix())
-    model.SetIsMatrix(values.IsMatrix);
-  // 10.
-  if (model.IsMatrix()) {
-    comp->SetNRows(values.NRows);
-    comp->SetNCols(values.NCols);
-  }
-  // A rename refused or given up may leave the component as it was.
-  if (recorded)
-    model.ForgetUnchangedStep(comp);
+  // The rest goes in as one undo step.
+  CommitComponent(model, *comp, WriteBackValues());
   RefreshMainEditors(comp);
   FContext.Repaint();
 }
 
-TComponentDlg::TWriteBack TComponentDlg::WriteBackValues() const {
-  TWriteBack v;
+TComponentValues TComponentDlg::WriteBackValues() const {
+  TComponentValues v;
   v.Expression = EditedExpression();
   v.Expression2 = InitialEdit->text().toStdString();
   v.Unit = UnitEdit->text().toStdString();
@@ -298,19 +257,6 @@ TComponentDlg::TWriteBack TComponentDlg::WriteBackValues() const {
   v.NRows = nrow >= 1 ? nrow : RowsEdit->value();
   v.NCols = ncol >= 1 ? ncol : ColsEdit->value();
   return v;
-}
-
-bool TComponentDlg::Differs(const TWriteBack& v, const TTovalComponent& comp) {
-  if (v.Expression != comp.Expression() || v.Expression2 != comp.Expression2() ||
-      v.Unit != comp.TheUnit() || v.Description != comp.Description() ||
-      v.Symbol != comp.Symbol() || v.HasData != comp.HasData())
-    return true;
-  if (v.From != comp.From() || v.To != comp.aTo() || v.ResetCurve)
-    return true;
-  if (comp.TheType() == ctExternvar &&
-      v.Outside != static_cast<const TExternvar&>(comp).OutsideRange())
-    return true;
-  return v.IsMatrix && (v.NRows != comp.NRows() || v.NCols != comp.NCols());
 }
 
 std::string TComponentDlg::EditedExpression() const {
@@ -353,26 +299,6 @@ TTovalComponent* TComponentDlg::ChosenEnd(const QComboBox* combo, TTovalComponen
   if (current && Q(current->Symbol()) == chosen)
     return current;
   return Model().FindComponent(chosen.toStdString());
-}
-
-void TComponentDlg::WriteEnd(bool aFrom, TTovalComponent* chosen) {
-  TTovalComponent* comp = FTheComp;
-  TTovalComponent* current = aFrom ? comp->From() : comp->aTo();
-  if (chosen == current)
-    return;
-  TTovalModel& model = Model();
-  if (chosen) {
-    model.Connect(comp, chosen, aFrom);
-    return;
-  }
-  current->SetSyntaxError("");
-  comp->SetSyntaxError("");
-  if (aFrom)
-    comp->SetFrom(nullptr);
-  else
-    comp->SetaTo(nullptr);
-  model.GeometryChanged(comp);
-  model.InvalidateConnections();
 }
 
 void TComponentDlg::RefreshMainEditors(TTovalComponent* comp) {

@@ -26,6 +26,7 @@ class QWidget;
 class TChartPanel;
 class TCompFrame;
 class TComponentGrid;
+struct TComponentValues;
 class TDataFileDialog;
 class TDataGrid;
 struct TEditorContext;
@@ -180,8 +181,6 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  struct TWriteBack;
-
   TTovalModel& Model() const;
   QWidget* CreateExpressionPage();
   QWidget* CreateExpressionRow(QWidget* page);
@@ -197,9 +196,7 @@ private:
   void LoadConnectionCombos();
   void FillEndCombo(QComboBox* combo, bool aFrom, TTovalComponent* current);
   TTovalComponent* ChosenEnd(const QComboBox* combo, TTovalComponent* current) const;
-  void WriteEnd(bool aFrom, TTovalComponent* chosen);
-  TWriteBack WriteBackValues() const;
-  static bool Differs(const TWriteBack& values, const TTovalComponent& comp);
+  TComponentValues WriteBackValues() const;
   std::string EditedExpression() const;
   // The memo's height in lines for the number of lines it holds.
   int MemoLines(int count) const;

@@ -151,12 +151,9 @@ void TSelectDialog::DeleteClick() {
   ApplySelection();
   TTovalModel& model = FContext.Model();
   const std::vector<TTovalComponent*> list = SelectedComponents();
-  // One undo step for all of them.
-  bool joined = false;
-  for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    model.DeleteComp(*it, joined);
-    joined = true;
-  }
+  TUndoStep step(model, "Delete");
+  for (auto it = list.rbegin(); it != list.rend(); ++it)
+    model.DeleteComp(*it);
   Refill();
   FContext.Repaint();
 }

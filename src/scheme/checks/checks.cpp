@@ -202,8 +202,7 @@ bool TTovalComponent::HasError(TTovalError& aError) {
 
   if (found || !FHasData)
     return found;
-  const auto& dataColumn = FTheModel->DocumentHooks().DataColumn;
-  const TDataColumn column = dataColumn ? dataColumn(FSymbol) : dcFilled;
+  const TDataColumn column = FTheModel->DocumentLink().DataColumn(FSymbol);
   const std::string tail = "\nDouble click on this component and check the data tab";
   if (column == dcMissing) {
     Finding(e, ekData,
@@ -342,7 +341,7 @@ bool TConnector::HasError(TTovalError& aError) {
     if (p != this && p->TheType() == ctConnector && p->aTo() == FTo)
       twins.push_back(p);
   for (auto it = twins.rbegin(); it != twins.rend(); ++it)
-    model.DeleteComp(*it, false);
+    model.DeleteComp(*it);
   if (!twins.empty()) {
     model.InvalidateConnections();
     model.Host().ComponentsRemoved();

@@ -1,11 +1,11 @@
 #pragma once
-// What a component's check reports, the index of connections the checks and the equations look
-// things up in, and what they need of the document that holds the model.
+// What a component's check reports, and the index of connections the checks and the equations
+// look things up in. What they need of the document comes through TDocumentLink.
 #include "scheme/components/comptypes.h"
+#include "scheme/model/document_link.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,19 +31,6 @@ inline const std::string NoError = "No Error";
 
 // Kinds whose value other components can use by name.
 bool IsVarLike(TComptype kind);
-
-// How the observation table stands for a symbol.
-enum TDataColumn : uint8_t { dcMissing, dcNoNumber, dcFilled };
-
-// What the checks and extending the scheme need of the document. Every hook may be empty: the
-// data check then finds data, and extending finds no command lines.
-struct TDocumentHooks {
-  std::function<TDataColumn(const std::string& symbol)> DataColumn;
-  // The command lines as logical lines (GetMemoStrings).
-  std::function<std::vector<std::string>()> ParameterLines;
-  // The external data file as written in a "loaddata" command; empty clears it.
-  std::function<void(const std::string& path)> SetExternDatafile;
-};
 
 // Who is attached to whom, by list position. Both lists keep list order.
 class TConnectionIndex {

@@ -15,12 +15,6 @@ uint64_t TTovalModel::UndoKey(const TTovalComponent* comp) const {
   return comp ? comp->FUndoKey : 0;
 }
 
-TDocumentHooks& TTovalModel::DocumentHooks() {
-  if (!FDocumentHooks)
-    FDocumentHooks = std::make_shared<TDocumentHooks>();
-  return *FDocumentHooks;
-}
-
 const TConnectionIndex& TTovalModel::Connections() {
   if (!FConnections)
     FConnections = std::make_shared<TConnectionIndex>();

@@ -336,10 +336,8 @@ private:
 };
 
 const TLines& TExtendLookups::ParameterLines() {
-  if (!FParameterLines) {
-    const TDocumentHooks& hooks = FModel.DocumentHooks();
-    FParameterLines = hooks.ParameterLines ? hooks.ParameterLines() : TLines{};
-  }
+  if (!FParameterLines)
+    FParameterLines = FModel.DocumentLink().ParameterLines();
   return *FParameterLines;
 }
 
@@ -417,7 +415,7 @@ void TExtendLookups::DeleteConnector(TTovalComponent* connector) {
   FSettled = false;
   if (FInto)
     std::erase((*FInto)[connector->aTo()], connector);
-  FModel.DeleteComp(connector, false);
+  FModel.DeleteComp(connector);
 }
 
 void TExtendLookups::UpdateConnections() {
@@ -502,7 +500,8 @@ private:
 
 TTovalComponent* TExtension::Create(int x, int y, TComptype kind) {
   TTovalComponent* c = FModel.AddAt(x, y, kind);
-  FModel.SaveUndo(c, uaCreated, 1);
+  TUndoStep step(FModel, "Extend");
+  FModel.SaveUndo(c, uaCreated);
   return c;
 }
 
@@ -698,9 +697,7 @@ void TExtension::AddExternvar(int index, const std::string& entry) {
 }
 
 void TExtension::TakeDataFile() {
-  const TDocumentHooks& hooks = FModel.DocumentHooks();
-  if (hooks.ParameterLines && hooks.SetExternDatafile)
-    hooks.SetExternDatafile(FLookups.DataFile());
+  FModel.DocumentLink().SetExternDatafile(FLookups.DataFile());
 }
 
 // From the last to the first in list order.
@@ -853,7 +850,7 @@ std::string ExtendScheme(TTovalModel& model) {
     if (c->TheType() == ctConnector && (!c->From() || !c->aTo()))
       open.push_back(c.get());
   for (auto it = open.rbegin(); it != open.rend(); ++it)
-    model.DeleteComp(*it, false);
+    model.DeleteComp(*it);
 
   int a = 0;
   TTovalComponent* selected = model.Selected();

@@ -2,14 +2,21 @@
 
 #include "expr/matlab_parser.h"
 #include "scheme/components/components.h"
-#include "scheme/model/data_link.h"
+#include "scheme/model/document_link.h"
 #include "scheme/model/null_host.h"
 
 #include <algorithm>
 #include <cctype>
 
+namespace {
+
+TNoDocument NoDocument;
+
+} // namespace
+
 TTovalModel::TTovalModel(TSchemeHost* host)
-    : FHost(host), FUndoList(UndoRingSize), FCompData(DefaultCompData()) {
+    : FHost(host), FDocumentLink(&NoDocument), FUndoList(UndoRingSize),
+      FCompData(DefaultCompData()) {
   if (!FHost) {
     FOwnHost = std::make_unique<TNullHost>();
     FHost = FOwnHost.get();
@@ -23,6 +30,10 @@ TTovalModel::TTovalModel(TSchemeHost* host)
 }
 
 // Components may refer to each other; clear their links before any of them goes.
+void TTovalModel::SetDocumentLink(TDocumentLink* link) {
+  FDocumentLink = link ? link : &NoDocument;
+}
+
 TTovalModel::~TTovalModel() {
   for (auto& c : FComponents) {
     c->SetFrom(nullptr);
@@ -42,11 +53,9 @@ void TTovalModel::Clear() {
   FCurrUndo = FFirstUndo = FLastUndo = 0;
   SetIsMatrix(false);
   FHost->SetHideParametersCaption("Hide parameters");
-  if (FDataLink) {
-    FDataLink->ClearModelTexts();
-    FDataLink->ClearDescription();
-    FDataLink->ClearDatafile();
-  }
+  FDocumentLink->ClearModelTexts();
+  FDocumentLink->ClearDescription();
+  FDocumentLink->ClearDatafile();
   SetSelected(nullptr);
   FSelectList.clear();
   FTempList.clear();
@@ -129,7 +138,8 @@ TTovalComponent* TTovalModel::AddAt(int aX, int aY, TComptype aType) {
 
 TTovalComponent* TTovalModel::AddComponent(int SX, int SY, TComptype aType) {
   TTovalComponent* c = Append(CreateComponent(aType, SchemeX(SX), SchemeY(SY)));
-  SaveUndo(c, uaCreated, 1);
+  TUndoStep step(*this, "Add");
+  SaveUndo(c, uaCreated);
   UpdateModelKindAfterAppend(c);
   FHost->UpdatePaintBox();
   return c;

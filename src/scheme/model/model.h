@@ -6,10 +6,11 @@
 //   geometry/hit_test.cpp, drag.cpp, geometry_connections.cpp;  draw/draw_model.cpp
 //   checks/checks_model.cpp (error walk and the connection index)
 #include "scheme/components/comptypes.h"
-#include "scheme/geometry/points.h"
 #include "scheme/components/styles.h"
-#include "scheme/model/undo.h"
 #include "scheme/draw/zoom_canvas.h"
+#include "scheme/geometry/points.h"
+#include "scheme/model/document_link.h"
+#include "scheme/model/undo.h"
 
 #include <functional>
 #include <memory>
@@ -19,14 +20,12 @@
 #include <vector>
 
 class TMATLABParser;
-class TModelDataLink;
 class TNullHost;
 class TSchemeHost;
 class TTovalComponent;
 class TCloudTies;
 class TConnectionIndex;
 class THitIndex;
-struct TDocumentHooks;
 struct TEditedTexts;
 struct TTovalError;
 
@@ -39,8 +38,9 @@ public:
   TTovalModel& operator=(const TTovalModel&) = delete;
 
   TSchemeHost& Host() const { return *FHost; }
-  TModelDataLink* DataLink() const { return FDataLink; }
-  void SetDataLink(TModelDataLink* link) { FDataLink = link; }
+  // What the model asks of the document that holds it; without one, a TNoDocument answers.
+  TDocumentLink& DocumentLink() const { return *FDocumentLink; }
+  void SetDocumentLink(TDocumentLink* link);
 
   void Clear();
   TMATLABParser& ClearParser();
@@ -76,7 +76,8 @@ public:
   bool CanConnect(const TTovalComponent* Connector, const TTovalComponent* Comp, bool aFrom) const;
   void Connect(TTovalComponent* Connector, TTovalComponent* Comp, bool aFrom);
 
-  void DeleteComp(TTovalComponent* AComp, bool MultiSelect);
+  // One undo step of its own, or part of the step in scope.
+  void DeleteComp(TTovalComponent* AComp);
   void DeleteSelection();
   // Components with no ends that nothing attaches to, in list order.
   std::vector<TTovalComponent*> IsolatedComponents() const;
@@ -96,8 +97,8 @@ public:
   // What the user typed for comp in the window, stored as the component's own.
   void CommitEdits(TTovalComponent& comp, const TEditedTexts& texts);
   const std::vector<TTovalComponent*>& SelectList() const { return FSelectList; }
-  // IncUndo 0 joins the selection's undo records to the current step.
-  void MultiSelect(const std::vector<TTovalComponent*>& AList, int IncUndo = 1);
+  // Records the selection for undo as one step, or as part of the step in scope.
+  void MultiSelect(const std::vector<TTovalComponent*>& AList);
   bool IsSelected(const TTovalComponent* AComp) const;
 
   bool Dragging() const { return FDragging; }
@@ -148,13 +149,17 @@ public:
   // Undo.
   bool ActiveUndo() const { return FActiveUndo; }
   void SetActiveUndo(bool Value);
-  void SaveUndo(TTovalComponent* Comp, TUndoAction Action, int IncUndo);
+  // Joins the TUndoStep in scope; outside one the record is a step of its own.
+  void SaveUndo(TTovalComponent* Comp, TUndoAction Action);
   // Takes back the step just recorded for Comp before an edit when the edit left Comp as it was
   // (a rename given up, say), so that no undo step does nothing.
   void ForgetUnchangedStep(TTovalComponent* Comp);
   bool CanUndo() const { return FCurrUndo != FFirstUndo; }
   bool CanRedo() const { return FCurrUndo != FLastUndo; }
   void Undo(bool Redo);
+  // The names of the steps Undo and Undo(true) would take back or bring back, or "".
+  std::string UndoName() const;
+  std::string RedoName() const;
 
   TTovalComponent* FindByUndoKey(uint64_t key) const;
 
@@ -170,11 +175,10 @@ public:
   // The component's place in the list, or -1 when it is not in the model.
   int ListIndex(const TTovalComponent* comp) const;
   uint64_t UndoKey(const TTovalComponent* comp) const;
-  // What the checks and extending the scheme need of the document; created on first use.
-  TDocumentHooks& DocumentHooks();
 
 private:
   friend class TTovalComponent;
+  friend class TUndoStep;
 
   std::unique_ptr<TTovalComponent> CreateComponent(TComptype aType, int aX, int aY);
   TTovalComponent* Append(std::unique_ptr<TTovalComponent> comp);
@@ -212,7 +216,7 @@ private:
 
   TSchemeHost* FHost = nullptr;
   std::unique_ptr<TNullHost> FOwnHost;
-  TModelDataLink* FDataLink = nullptr;
+  TDocumentLink* FDocumentLink;
 
   std::vector<std::unique_ptr<TTovalComponent>> FComponents;
   std::vector<TTovalComponent*> FTempList;
@@ -229,6 +233,11 @@ private:
   int FLastUndo = 0;
   int FUndoNr = 0;
   bool FUndoing = false;
+  // The TUndoStep in scope: how deeply nested, its name, and whether its first record still has
+  // to take a new number.
+  int FStepDepth = 0;
+  std::string FStepName;
+  bool FStepUnnumbered = false;
   bool FParsVisible = true;
   bool FDataFileChanged = false;
   bool FIsMatrix = false;
@@ -249,7 +258,6 @@ private:
   std::shared_ptr<TConnectionIndex> FConnections;
   bool FConnectionsStale = true;
   int FIndexedWalks = 0;
-  std::shared_ptr<TDocumentHooks> FDocumentHooks;
 
   // Connecting.
   mutable std::shared_ptr<TCloudTies> FCloudTies;

@@ -1,7 +1,7 @@
 #include "scheme/model/model.h"
 
 #include "scheme/components/components.h"
-#include "scheme/model/data_link.h"
+#include "scheme/model/document_link.h"
 #include "scheme/model/host.h"
 
 #include <algorithm>
@@ -43,10 +43,11 @@ ConnectorsLeftBehind(const std::vector<std::unique_ptr<TTovalComponent>>& compon
 
 } // namespace
 
-void TTovalModel::DeleteComp(TTovalComponent* AComp, bool MultiSelect) {
+void TTovalModel::DeleteComp(TTovalComponent* AComp) {
   if (!AComp)
     return;
-  SaveUndo(AComp, uaDeleted, MultiSelect ? 0 : 1);
+  TUndoStep step(*this, "Delete");
+  SaveUndo(AComp, uaDeleted);
   RemoveComp(AComp);
 }
 
@@ -55,10 +56,10 @@ void TTovalModel::RemoveComp(TTovalComponent* AComp) {
   if (index >= FComponents.size() || FComponents[index].get() != AComp)
     return;
   // Undo must not lose data that redo cannot bring back, so it does not ask.
-  if (!FUndoing && AComp->HasData() && FDataLink && FDataLink->HasData(AComp->Symbol()) >= 0) {
+  if (!FUndoing && AComp->HasData() && FDocumentLink->HasData(AComp->Symbol()) >= 0) {
     const std::string& s = AComp->Symbol();
     if (FHost->AskYesNo("Do you want to delete the data of \"" + s + "\" also?"))
-      FDataLink->deletedata(s);
+      FDocumentLink->deletedata(s);
   }
 
   std::unique_ptr<TTovalComponent> owned = std::move(FComponents[index]);
@@ -96,27 +97,22 @@ void TTovalModel::DeleteSelection() {
   if (FSelectList.size() == 1) {
     // The clouds at its ends and the connectors to or from it go with it, all in one undo step.
     TTovalComponent* c = FSelectList.front();
-    bool joined = false;
-    for (TTovalComponent* connector : ConnectorsLeftBehind(FComponents, {c})) {
-      DeleteComp(connector, joined);
-      joined = true;
-    }
-    if (c->From() && c->From()->TheType() == ctCloud) {
-      DeleteComp(c->From(), joined);
-      joined = true;
-    }
-    if (c->aTo() && c->aTo()->TheType() == ctCloud) {
-      DeleteComp(c->aTo(), joined);
-      joined = true;
-    }
-    DeleteComp(c, joined);
+    TUndoStep step(*this, "Delete");
+    for (TTovalComponent* connector : ConnectorsLeftBehind(FComponents, {c}))
+      DeleteComp(connector);
+    if (c->From() && c->From()->TheType() == ctCloud)
+      DeleteComp(c->From());
+    if (c->aTo() && c->aTo()->TheType() == ctCloud)
+      DeleteComp(c->aTo());
+    DeleteComp(c);
   } else if (FSelectList.size() > 1 && FHost->AskYesNo("OK to delete selection?")) {
     // The deletions join the step in which the selection was made.
     std::vector<TTovalComponent*> selection = FSelectList;
+    TUndoStep step(*this, "Delete", TUndoStep::JoinLast);
     for (TTovalComponent* connector : ConnectorsLeftBehind(FComponents, selection))
-      DeleteComp(connector, true);
+      DeleteComp(connector);
     for (auto it = selection.rbegin(); it != selection.rend(); ++it)
-      DeleteComp(*it, true);
+      DeleteComp(*it);
   }
   FHost->UpdatePaintBox();
 }
@@ -140,7 +136,7 @@ void TTovalModel::DeleteIsolatedComponents(
   const std::vector<TTovalComponent*> isolated = IsolatedComponents();
   for (auto c = isolated.rbegin(); c != isolated.rend(); ++c)
     if (!keep || !keep(**c))
-      DeleteComp(*c, false);
+      DeleteComp(*c);
 }
 
 TTovalComponent* TTovalModel::ReplaceComp(TTovalComponent* AComp, TComptype aType) {
@@ -168,12 +164,13 @@ TTovalComponent* TTovalModel::ChangeType(TTovalComponent* Comp, TComptype newtyp
   if (!Comp || newtype == Comp->TheType())
     return nullptr;
   SetSelected(nullptr);
+  TUndoStep step(*this, "Change kind");
   // Recorded before the rewiring, so that undo knows what was attached to it.
-  SaveUndo(Comp, uaDeleted, 1);
+  SaveUndo(Comp, uaDeleted);
   TTovalComponent* c = ReplaceComp(Comp, newtype);
   c->Assign(*Comp);
   RemoveComp(Comp);
-  SaveUndo(c, uaCreated, 0);
+  SaveUndo(c, uaCreated);
   return c;
 }
 
@@ -199,7 +196,9 @@ void TTovalModel::SetSelected(TTovalComponent* Value) {
     return;
   FSelectList.clear();
   if (Value) {
-    SaveUndo(Value, uaChanged, 1);
+    // What the selected component goes through next is undone as one step.
+    TUndoStep step(*this, "Edit");
+    SaveUndo(Value, uaChanged);
     FSelectList.push_back(Value);
     Value->Select(nullptr);
     return;
@@ -215,12 +214,13 @@ void TTovalModel::SelectionEmptied() {
 }
 
 // With nothing selected, selecting one component is what SetSelected does.
-void TTovalModel::MultiSelect(const std::vector<TTovalComponent*>& AList, int IncUndo) {
+void TTovalModel::MultiSelect(const std::vector<TTovalComponent*>& AList) {
   SetSelected(nullptr);
+  TUndoStep step(*this, "Edit selection");
   for (TTovalComponent* c : AList) {
     if (!c || IsSelected(c))
       continue;
-    SaveUndo(c, uaChanged, FSelectList.empty() ? IncUndo : 0);
+    SaveUndo(c, uaChanged);
     FSelectList.push_back(c);
     c->Select(nullptr);
   }

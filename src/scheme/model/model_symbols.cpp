@@ -3,7 +3,7 @@
 
 #include "expr/matlab_parser.h"
 #include "scheme/components/components.h"
-#include "scheme/model/data_link.h"
+#include "scheme/model/document_link.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -148,8 +148,7 @@ void TTovalModel::RenameSymbol(const std::string& oldSymbol, const std::string& 
     if (s != c->Expression())
       c->SetExpression(s);
   }
-  if (FDataLink)
-    FDataLink->RenameSymbolData(oldSymbol, newSymbol);
+  FDocumentLink->RenameSymbolData(oldSymbol, newSymbol);
 }
 
 std::string TTovalModel::removet(const std::string& eq, bool doadd) const {

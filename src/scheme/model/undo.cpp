@@ -1,3 +1,4 @@
+// The undo ring and its steps: recording, undoing and redoing components.
 #include "scheme/model/undo.h"
 
 #include "scheme/components/components.h"
@@ -5,6 +6,7 @@
 #include "scheme/model/model.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace {
 
@@ -116,20 +118,57 @@ void TTovalModel::FillRecord(TUndoRec& rec, TTovalComponent* Comp) {
     rec.Attached = AttachedLinks(Comp);
 }
 
-void TTovalModel::SaveUndo(TTovalComponent* Comp, TUndoAction Action, int IncUndo) {
+TUndoStep::TUndoStep(TTovalModel& model, const char* name, TStart start) : FModel(model) {
+  if (FModel.FStepDepth++ > 0)
+    return;
+  FModel.FStepName = name;
+  FModel.FStepUnnumbered = start == NewStep;
+}
+
+TUndoStep::~TUndoStep() {
+  assert(FModel.FStepDepth > 0 && "undo steps close in the order they opened");
+  --FModel.FStepDepth;
+}
+
+void TTovalModel::SaveUndo(TTovalComponent* Comp, TUndoAction Action) {
   if (!Comp || !FActiveUndo || FUndoing)
     return;
+  if (FStepDepth == 0) {
+    TUndoStep own(*this, "Edit");
+    SaveUndo(Comp, Action);
+    return;
+  }
   FCurrUndo = NextSlot(FCurrUndo);
   if (FCurrUndo == FFirstUndo)
     FFirstUndo = NextSlot(FFirstUndo);
   // A new edit ends the redo history: the steps beyond it no longer fit the scheme.
   FLastUndo = FCurrUndo;
-  FUndoNr += IncUndo;
+  // Numbered by its first record, so that a step without records takes no number.
+  if (FStepUnnumbered) {
+    ++FUndoNr;
+    FStepUnnumbered = false;
+  }
   TUndoRec& rec = FUndoList[static_cast<size_t>(FCurrUndo)];
   rec = TUndoRec{};
   rec.Undonr = FUndoNr;
   rec.Action = Action;
+  rec.Step = FStepName;
   FillRecord(rec, Comp);
+}
+
+std::string TTovalModel::UndoName() const {
+  return CanUndo() ? FUndoList[static_cast<size_t>(FCurrUndo)].Step : std::string();
+}
+
+std::string TTovalModel::RedoName() const {
+  if (!CanRedo())
+    return {};
+  // A step that joined the one before carries its own name on its last records.
+  int slot = NextSlot(FCurrUndo);
+  const int n = FUndoList[static_cast<size_t>(slot)].Undonr;
+  while (slot != FLastUndo && FUndoList[static_cast<size_t>(NextSlot(slot))].Undonr == n)
+    slot = NextSlot(slot);
+  return FUndoList[static_cast<size_t>(slot)].Step;
 }
 
 void TTovalModel::ForgetUnchangedStep(TTovalComponent* Comp) {
@@ -146,6 +185,7 @@ void TTovalModel::ForgetUnchangedStep(TTovalComponent* Comp) {
   TUndoRec present;
   present.Undonr = rec.Undonr;
   present.Action = rec.Action;
+  present.Step = rec.Step;
   FillRecord(present, Comp);
   if (!(present == rec))
     return;
@@ -203,6 +243,7 @@ void TTovalModel::UndoOne(TUndoRec& rec, bool Redo) {
     TUndoRec present;
     present.Undonr = rec.Undonr;
     present.Action = rec.Action;
+    present.Step = rec.Step;
     FillRecord(present, c);
     SetSelected(c);
     c->RestoreFromUndo(rec);

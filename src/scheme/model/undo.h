@@ -1,5 +1,6 @@
 #pragma once
-// One record of the undo ring: a snapshot of a component and what happened to it.
+// One record of the undo ring: a snapshot of a component and what happened to it; and the scoped
+// step that groups the records of one user edit.
 #include "scheme/components/comptypes.h"
 #include "scheme/geometry/points.h"
 
@@ -35,7 +36,27 @@ struct TUndoRec {
   std::string Expression2;
   uint64_t Key = 0, FromKey = 0, ToKey = 0;
   std::vector<TUndoLink> Attached;
+  // The name of the user edit the record belongs to, such as "Move".
+  std::string Step;
   bool operator==(const TUndoRec&) const = default;
 };
 
 inline constexpr int UndoRingSize = 1001;
+
+class TTovalModel;
+
+// One user edit, undone and redone as a whole: every record the model makes while the step is in
+// scope joins it, and a step opened inside another joins the outer one. A step that records
+// nothing leaves no trace. JoinLast continues the step recorded last instead of opening one, for
+// an edit that completes the one before it (deleting a selection joins its selecting).
+class TUndoStep {
+public:
+  enum TStart : uint8_t { NewStep, JoinLast };
+  TUndoStep(TTovalModel& model, const char* name, TStart start = NewStep);
+  ~TUndoStep();
+  TUndoStep(const TUndoStep&) = delete;
+  TUndoStep& operator=(const TUndoStep&) = delete;
+
+private:
+  TTovalModel& FModel;
+};

@@ -341,8 +341,9 @@ TPasteResult PasteSchemeFragment(TTovalModel& model, std::string_view text) {
   SaveComponentsToString(fragment, placed);
   result.Pasted = AddSchemeComponents(model, placed);
   model.UpdateConnections();
-  for (size_t i = 0; i < result.Pasted.size(); ++i)
-    model.SaveUndo(result.Pasted[i], uaCreated, i == 0 ? 1 : 0);
-  model.MultiSelect(result.Pasted, 0);
+  TUndoStep step(model, "Paste");
+  for (TTovalComponent* pasted : result.Pasted)
+    model.SaveUndo(pasted, uaCreated);
+  model.MultiSelect(result.Pasted);
   return result;
 }
