@@ -2,7 +2,7 @@
 #include "gui/inplace_editors.h"
 
 #include "gui/memo_longstrings.h"
-#include "gui/qpainter_canvas.h"
+#include "picture/qpainter_canvas.h"
 
 #include <QLineEdit>
 #include <QTextEdit>

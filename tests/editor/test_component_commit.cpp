@@ -79,9 +79,7 @@ TEST_F(ComponentCommit, EveryChangeIsOneStep) {
                                                v->Description()};
       CommitComponent(caseModel, *v, values);
       // The window then shows the committed values in its in-place editors.
-      caseHost.Editors[ieText].Text = v->Text();
-      caseHost.Editors[ieSymbol].Text = v->Symbol();
-      caseHost.Editors[ieExpression].Text = v->Expression();
+      caseHost.Edits = {v->Text(), v->Symbol(), v->Expression()};
       EXPECT_EQ(caseModel.Selected(), v) << c.What;
       EXPECT_EQ(caseModel.UndoName(), "Edit component") << c.What;
       const std::vector<std::string> after = {v->Symbol(), v->Expression(), v->TheUnit(),
