@@ -84,7 +84,7 @@ bool HasError(const std::string& asymbol, const TTovalComponent* comp, TSymbolEr
     break;
   }
   if (asymbol == "t")
-    error.Message = "The symbol \"t\" is not unique, t is reserved for time";
+    Refuse(error, "The symbol \"t\" is not unique, t is reserved for time");
   else if (IsOneOf(asymbol, MatlabKeywords))
     Refuse(error,
            "The symbol \"" + asymbol + "\" is a MATLAB keyword, MATLAB cannot read it as a name");
@@ -93,9 +93,7 @@ bool HasError(const std::string& asymbol, const TTovalComponent* comp, TSymbolEr
   else if (comp && comp->TheModel()->IsFunctionName(asymbol))
     Refuse(error, "The symbol \"" + asymbol + "\" is the name of a function");
   else if (comp && !comp->TheModel()->IsUnique(asymbol, comp))
-    error.Message = "The symbol \"" + asymbol + "\" is not unique";
-  if (error.Message.find("unique") != std::string::npos)
-    error.CriticalError = true;
+    Refuse(error, "The symbol \"" + asymbol + "\" is not unique");
   return !error.Message.empty();
 }
 
