@@ -293,6 +293,9 @@ const std::vector<TSimAxis>& TSimModel::Axes() const {
 const std::vector<std::string>& TSimModel::SkippedCommands() const {
   return FPlan->Skipped;
 }
+bool TSimModel::UsesRandomNumbers() const {
+  return false;
+}
 
 int TSimModel::IndexOfParameter(const std::string& name) const {
   const auto& p = FPlan->Parameters;

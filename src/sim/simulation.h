@@ -14,6 +14,7 @@
 #include <iosfwd>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,8 @@ struct TSimOptions {
   std::int64_t MaxSteps = MaxSimSteps;
   // The most memory the table of results may take; 0: half of the computer's memory.
   std::int64_t MaxTableBytes = 0;
+  // The seed of the run's random numbers; without one the run picks a seed and reports it.
+  std::optional<std::uint64_t> Seed;
 };
 
 struct TSimResult {
@@ -110,6 +113,11 @@ struct TSimResult {
 
   std::string Solver;     // the solver that ran
   std::string SolverNote; // says which solver stood in for the one asked for; empty otherwise
+  // The toolbox words that ran with skizza's meaning, one sentence each ("lag: ..."); empty when
+  // every word ran as the toolbox runs it.
+  std::vector<std::string> WordNotes;
+  std::uint64_t Seed = 0;    // the seed the random numbers were drawn from
+  bool UsesRandom = false;   // whether the model draws random numbers at all
 
   // state variables, the defined variables, the drawing's flows written inline, the externals
   std::vector<std::string> Names;
@@ -183,6 +191,8 @@ public:
   const std::vector<TSimPlot>& Plots() const;
   const std::vector<TSimAxis>& Axes() const;
   const std::vector<std::string>& SkippedCommands() const; // command lines not understood
+  // Whether a run draws random numbers (then its seed matters).
+  bool UsesRandomNumbers() const;
 
   int IndexOfParameter(const std::string& name) const; // -1 when there is none
   // Changes a parameter for the next runs; false for an unknown name or index. The parameters
