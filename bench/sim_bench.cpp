@@ -3,7 +3,7 @@
 #include "modelfile/compile.h"
 #include "modelfile/document.h"
 #include "scheme_generator.h"
-#include "sim/sim_plan.h"
+#include "sim/sim_engine.h"
 #include "sim/simulation.h"
 
 #include <benchmark/benchmark.h>
@@ -21,11 +21,11 @@ const TSimTexts PredatorPrey{
     ""};
 
 void BM_PredatorPreyRhs(benchmark::State& state) {
-  TSimPlan plan(PredatorPrey);
+  const std::unique_ptr<TSimEngine> plan = BuildSimEngine(PredatorPrey);
   double y[2] = {40, 9}, dy[2];
   for (auto _ : state) {
     benchmark::DoNotOptimize(y);
-    plan.Derivs(1.0, y, dy);
+    plan->Derivs(1.0, y, dy);
     benchmark::DoNotOptimize(dy);
     benchmark::ClobberMemory();
   }

@@ -4,7 +4,6 @@
 
 #include "sim/sim_builder.h"
 #include "sim/sim_parser.h"
-#include "sim/sim_reader.h"
 #include "sim/sim_stop.h"
 
 #include <cassert>
@@ -18,51 +17,17 @@ std::string SimNumber(double value) {
   return ec == std::errc() ? std::string(buffer, end) : std::string("nan");
 }
 
-namespace {
-
-// Whatever escapes reading or building becomes the model's error.
-template <class TStep, class TFail> void Guarded(const TStep& step, const TFail& fail) {
-  try {
-    step();
-  } catch (const std::bad_alloc&) {
-    fail(TSimErrorCode::OutOfMemory, "The model needs more memory than there is");
-  } catch (const std::exception& e) {
-    fail(TSimErrorCode::Unexpected, std::string("The model cannot be read: ") + e.what());
-  }
-}
-
-} // namespace
-
-// What the texts said stays known when the model cannot run.
-TSimPlan::TSimPlan(const TSimTexts& texts) : FParser(std::make_unique<TSimParser>()) {
-  TSimDescription model;
-  Guarded([&] { ReadSimModel(texts, *FParser, model); },
-          [&](TSimErrorCode code, const std::string& message) { model.Fail(code, message); });
-  if (model.Failed())
+TSimPlan::TSimPlan(TSimDescription model, std::unique_ptr<TSimParser> parser)
+    : FParser(std::move(parser)) {
+  TakeSettings(model);
+  if (model.Failed()) {
     Fail(model.Error.Code, model.Error.Message);
-  Discrete = model.Discrete;
-  Settings = model.Settings;
-  Parameters = model.Parameters;
-  Groups = model.Groups;
-  Plots = model.Plots;
-  Axes = model.Axes;
-  Skipped = model.Skipped;
-  Data = model.Data;
-  if (!Error.empty())
     return;
-  Guarded([&] { TSimBuilder(*this, model).Build(); },
-          [&](TSimErrorCode code, const std::string& message) { Fail(code, message); });
+  }
+  GuardedBuild(*this, [&] { TSimBuilder(*this, model).Build(); });
 }
 
 TSimPlan::~TSimPlan() = default;
-
-void TSimPlan::Fail(TSimErrorCode code, const std::string& message) {
-  assert(code != TSimErrorCode::None && "an error has a code");
-  if (Error.empty()) {
-    Error = message;
-    ErrorCode = code;
-  }
-}
 
 inline void TSimPlan::Run(const std::vector<TSimOp>& program, double t) const {
   RunProgram(program, [&](const TSimOp& failed, const std::string& why) {

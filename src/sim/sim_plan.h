@@ -3,9 +3,8 @@
 // its equations, the derivatives, initial values and permanents, and the parameter lines run
 // again when a parameter changes. Internal to the simulation layer.
 #include "sim/extern_series.h"
-#include "sim/sim_error.h"
+#include "sim/sim_engine.h"
 #include "sim/sim_program.h"
-#include "sim/simulation.h"
 
 #include <memory>
 #include <string>
@@ -14,47 +13,26 @@
 
 class TSimParser;
 
-class TSimPlan {
+class TSimPlan : public TSimEngine {
 public:
-  // Reads and builds; whatever goes wrong is the plan's error, nothing throws.
-  explicit TSimPlan(const TSimTexts& texts);
-  ~TSimPlan();
+  // Builds from the description, with the parser that read it; whatever goes wrong is the plan's
+  // error, nothing throws.
+  TSimPlan(TSimDescription model, std::unique_ptr<TSimParser> parser);
+  ~TSimPlan() override;
 
-  // What the texts said.
-  std::string Error;
-  TSimErrorCode ErrorCode = TSimErrorCode::None;
-  bool Discrete = false;
-  TSimSettings Settings;
-  std::vector<TSimVariable> Variables; // output order: states, defined, drawn flows, externals
-  std::vector<TSimParameter> Parameters;
-  std::vector<TSimGroup> Groups;
-  std::vector<TSimPlot> Plots;
-  std::vector<TSimAxis> Axes;
-  std::vector<std::string> Skipped;
-  std::vector<TSimSeries> Data; // every observed column
-
-  // Keeps the first error.
-  void Fail(TSimErrorCode code, const std::string& message);
-
-  int StateCount() const { return FStateCount; }
-  // Runs the parameter and initial-value lines in command order, as a fresh run of the commands
-  // does, and sets the states to their initial values. Throws ESimStop naming the failing line.
-  void InitialValues(std::vector<double>& y);
-  // Evaluates every equation at (t, y): defined variables into their slots, derivatives or next
-  // values into dy. Throws ESimStop naming the time and the equation that failed.
-  void Derivs(double t, const double* y, double* dy);
-  // The drawn flows that only the output shows, after a Derivs at t.
-  void EvaluateOutputs(double t);
+  int StateCount() const override { return FStateCount; }
+  void InitialValues(std::vector<double>& y) override;
+  void Derivs(double t, const double* y, double* dy) override;
+  void EvaluateOutputs(double t) override;
   // Keeps the values the permanent variables' equations gave in the last Derivs.
-  void CapturePermanents();
+  void CapturePermanents() override;
   // Permanent variables take the captured values; false when there are none.
-  bool MovePermanents();
-  // The value of output column i after a Derivs and EvaluateOutputs at that point.
-  double OutputValue(int i, const double* y) const;
+  bool MovePermanents() override;
+  double OutputValue(int i, const double* y) const override;
   // A parameter set by hand keeps its value; the values derived from it follow.
-  void SetParameterValue(int index, double value);
-  void FollowParameterLines();
-  bool HasPermanents() const { return !FPermanents.empty(); }
+  void SetParameterValue(int index, double value) override;
+  void FollowParameterLines() override;
+  bool HasPermanents() const override { return !FPermanents.empty(); }
 
 private:
   friend class TSimBuilder;

@@ -5,7 +5,7 @@
 #include "scheme/components/components.h"
 #include "scheme/model/model.h"
 #include "sim/ode_solvers.h"
-#include "sim/sim_plan.h"
+#include "sim/sim_engine.h"
 #include "sim/sim_stop.h"
 #include "sim/table_budget.h"
 
@@ -25,7 +25,7 @@ constexpr int MaxImplicitStates = 2000;
 class TRunSystem : public TOdeSystem {
 public:
   // Every step is a row when everyStep holds, but never more rows than maxRows.
-  TRunSystem(TSimPlan& plan, const TSimOptions& options, TSimResult& result, double t0, double t1,
+  TRunSystem(TSimEngine& plan, const TSimOptions& options, TSimResult& result, double t0, double t1,
              bool everyStep, std::int64_t maxRows)
       : FPlan(plan), FOptions(options), FResult(result), FT0(t0), FT1(t1), FEveryStep(everyStep),
         FMaxRows(maxRows), FScratch(plan.StateCount()) {
@@ -134,7 +134,7 @@ private:
     FStride *= 2;
   }
 
-  TSimPlan& FPlan;
+  TSimEngine& FPlan;
   const TSimOptions& FOptions;
   TSimResult& FResult;
   double FT0, FT1;
@@ -148,7 +148,7 @@ private:
 };
 
 // The observed series that the "out" lists ask for with observed('N'), each once.
-std::vector<TSimSeries> ObservedOfPlots(const TSimPlan& plan) {
+std::vector<TSimSeries> ObservedOfPlots(const TSimEngine& plan) {
   std::vector<TSimSeries> observed;
   for (const TSimPlot& plot : plan.Plots)
     for (const std::string& item : plot.Items) {
@@ -218,7 +218,7 @@ const std::vector<double>* TSimResult::Column(const std::string& name) const {
   return i < 0 || i >= static_cast<int>(Columns.size()) ? nullptr : &Columns[i];
 }
 
-TSimModel::TSimModel(const TSimTexts& texts) : FPlan(std::make_unique<TSimPlan>(texts)) {}
+TSimModel::TSimModel(const TSimTexts& texts) : FPlan(BuildSimEngine(texts)) {}
 
 TSimModel::~TSimModel() = default;
 
@@ -338,7 +338,7 @@ std::string TSimModel::SolverFor(const std::string& name, bool discrete) {
 }
 
 TSimResult TSimModel::Run(const TSimOptions& options) {
-  TSimPlan& plan = *FPlan;
+  TSimEngine& plan = *FPlan;
   TSimResult result;
   result.Plots = plan.Plots;
   result.Axes = plan.Axes;

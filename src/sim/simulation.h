@@ -164,7 +164,7 @@ struct TSimTexts {
   std::vector<TSimDrawnFlow> DrawnFlows = {};
 };
 
-class TSimPlan;
+class TSimEngine;
 
 class TSimModel {
 public:
@@ -210,5 +210,5 @@ public:
   TSimResult Run(const TSimOptions& options = {});
 
 private:
-  std::unique_ptr<TSimPlan> FPlan;
+  std::unique_ptr<TSimEngine> FPlan;
 };

@@ -1,0 +1,51 @@
+// Choosing the engine for a model: the scalar plan when it can run the model, else the array plan.
+#include "sim/sim_engine.h"
+
+#include "sim/sim_parser.h"
+#include "sim/sim_plan.h"
+#include "sim/sim_reader.h"
+
+#include <cassert>
+#include <new>
+
+void TSimEngine::Fail(TSimErrorCode code, const std::string& message) {
+  assert(code != TSimErrorCode::None && "an error has a code");
+  if (Error.empty()) {
+    Error = message;
+    ErrorCode = code;
+  }
+}
+
+void TSimEngine::TakeSettings(const TSimDescription& model) {
+  Discrete = model.Discrete;
+  Settings = model.Settings;
+  Parameters = model.Parameters;
+  Groups = model.Groups;
+  Plots = model.Plots;
+  Axes = model.Axes;
+  Skipped = model.Skipped;
+  Data = model.Data;
+}
+
+void GuardedBuild(TSimEngine& engine, const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::bad_alloc&) {
+    engine.Fail(TSimErrorCode::OutOfMemory, "The model needs more memory than there is");
+  } catch (const std::exception& e) {
+    engine.Fail(TSimErrorCode::Unexpected, std::string("The model cannot be read: ") + e.what());
+  }
+}
+
+std::unique_ptr<TSimEngine> BuildSimEngine(const TSimTexts& texts) {
+  auto parser = std::make_unique<TSimParser>();
+  TSimDescription model;
+  try {
+    ReadSimModel(texts, *parser, model);
+  } catch (const std::bad_alloc&) {
+    model.Fail(TSimErrorCode::OutOfMemory, "The model needs more memory than there is");
+  } catch (const std::exception& e) {
+    model.Fail(TSimErrorCode::Unexpected, std::string("The model cannot be read: ") + e.what());
+  }
+  return std::make_unique<TSimPlan>(std::move(model), std::move(parser));
+}
