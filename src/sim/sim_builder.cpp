@@ -9,13 +9,25 @@
 #include "sim/sim_names.h"
 #include "sim/sim_parser.h"
 #include "sim/sim_text.h"
+#include "sim/sim_value_lines.h"
 
 #include <algorithm>
 #include <limits>
+#include <set>
 
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Words whose scalar routine would stand for one element of a matrix, or draw from a generator
+// no seed controls: only the array engine gives them their values.
+bool NeedsArrayEngine(const std::string& word) {
+  static const std::set<std::string> words = {
+      "zeros", "ones",   "eye",      "speye",   "spalloc",   "sparse",       "sprand",
+      "sprandsym", "sprandn", "spones", "repmat", "setdiagon", "symmetricmat", "nestedmatrix",
+      "rand",  "randn"};
+  return words.count(word) > 0;
+}
 
 } // namespace
 
@@ -58,7 +70,8 @@ std::unique_ptr<TCompiledChain> TSimBuilder::Compile(const std::string& what,
   }
   for (int i = 0; i < chain->Count; ++i) {
     const TExpressionRec& rec = chain->Records[i];
-    if (rec.Oper == FuncNotEvaluable || rec.Oper == FuncStringAsNumber) {
+    if (rec.Oper == FuncNotEvaluable || rec.Oper == FuncStringAsNumber ||
+        (rec.ExprWord && NeedsArrayEngine(rec.ExprWord->Name()))) {
       error.Code = TSimErrorCode::Unsupported;
       error.Message = what + " = " + text + " uses " +
                       (rec.ExprWord ? rec.ExprWord->Name() : "a text") +
@@ -84,6 +97,10 @@ std::string TSimBuilder::WithCurrentTimeDropped(const std::string& text) const {
 }
 
 void TSimBuilder::Build() {
+  if (M.NeedsArrays)
+    return P.Fail(TSimErrorCode::Unsupported,
+                  "vector or matrix state variables and functions of the model's own need the "
+                  "array engine");
   if (!SortValueLines())
     return;
   BindSlots();
@@ -95,42 +112,12 @@ void TSimBuilder::Build() {
   ListOutputs();
 }
 
-// Value lines of state variables give initial values; those of names the model does not define
-// give parameters, the later line's comment winning; the others are not used.
 bool TSimBuilder::SortValueLines() {
-  std::unordered_map<std::string, int> states;
-  for (size_t i = 0; i < M.States.size(); ++i)
-    states.emplace(M.States[i].Name, static_cast<int>(i));
-  std::vector<TSimParameter> parameters;
-  std::unordered_map<std::string, int> parameterIndex;
-  for (size_t i = 0; i < M.ValueLines.size(); ++i) {
-    TSimValueLine& v = M.ValueLines[i];
-    if (const auto state = states.find(v.Name); state != states.end()) {
-      v.State = state->second;
-      continue;
-    }
-    if (M.Declared.count(v.Name))
-      continue;
-    if (const auto found = parameterIndex.find(v.Name); found != parameterIndex.end()) {
-      v.Parameter = found->second;
-      parameters[static_cast<size_t>(v.Parameter)] = P.Parameters[i];
-      continue;
-    }
-    const std::string line = v.Name + " = " + v.Value;
-    if (const std::string problem = NameProblem(v.Name, line, *P.FParser); !problem.empty()) {
-      P.Fail(TSimErrorCode::BadName, problem);
-      return false;
-    }
-    v.Parameter = static_cast<int>(parameters.size());
-    parameterIndex.emplace(v.Name, v.Parameter);
-    parameters.push_back(P.Parameters[i]);
-  }
-  P.Parameters = std::move(parameters);
-  for (const TSimGroup& group : P.Groups)
-    for (const std::string& name : group.Parameters)
-      if (const auto found = parameterIndex.find(name); found != parameterIndex.end())
-        P.Parameters[static_cast<size_t>(found->second)].Group = group.Name;
-  return true;
+  TSimError error;
+  if (SortSimValueLines(M, P.Parameters, *P.FParser, error))
+    return true;
+  P.Fail(error.Code, error.Message);
+  return false;
 }
 
 // One slot per name: t, states, defined variables, externals, parameters. The names are defined

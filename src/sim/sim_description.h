@@ -10,6 +10,13 @@
 
 struct TSimStateDef {
   std::string Name, Text;
+  int Rows = 0, Cols = 0; // as its left-hand side declares them, N(1:3) or A(1:2,1:4); 0: not
+};
+
+// A function of the model's own: its lines from "function" to the closing "return".
+struct TSimFunctionText {
+  std::string Name;
+  std::vector<std::string> Lines;
 };
 
 // An auxiliary variable, or a permanent one with the value it starts from.
@@ -37,6 +44,10 @@ struct TSimDescription {
   std::vector<TSimStateDef> States;
   std::vector<TSimDefinedDef> Defined; // auxiliaries and permanents, in file order
   std::vector<TSimExternDef> Externs;
+  std::vector<TSimFunctionText> Functions;
+  // vector or matrix state variables, or functions of the model's own: only the array engine runs
+  // the model
+  bool NeedsArrays = false;
   std::vector<TSimValueLine> ValueLines;
   std::vector<TSimParameter> Parameters; // per value line: its comment's description and unit
   std::vector<TSimDrawnFlow> DrawnFlows; // the drawing's flows no equation line defines

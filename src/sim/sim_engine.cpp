@@ -1,6 +1,7 @@
 // Choosing the engine for a model: the scalar plan when it can run the model, else the array plan.
 #include "sim/sim_engine.h"
 
+#include "sim/array/array_plan.h"
 #include "sim/sim_parser.h"
 #include "sim/sim_plan.h"
 #include "sim/sim_reader.h"
@@ -47,5 +48,12 @@ std::unique_ptr<TSimEngine> BuildSimEngine(const TSimTexts& texts) {
   } catch (const std::exception& e) {
     model.Fail(TSimErrorCode::Unexpected, std::string("The model cannot be read: ") + e.what());
   }
-  return std::make_unique<TSimPlan>(std::move(model), std::move(parser));
+  if (model.Failed())
+    return std::make_unique<TSimPlan>(std::move(model), std::move(parser));
+  TSimDescription copy = model;
+  auto plan = std::make_unique<TSimPlan>(std::move(model), std::move(parser));
+  if (plan->ErrorCode != TSimErrorCode::Unsupported)
+    return plan;
+  // the scalar plan runs models of numbers fastest; the array plan runs the rest
+  return std::make_unique<TArrayPlan>(std::move(copy), std::make_unique<TSimParser>());
 }

@@ -17,6 +17,7 @@ enum class TSimErrorCode {
   NotCompilable,   // an expression the parser rejects
   Order,           // an auxiliary used before its definition
   Cycle,           // auxiliaries that read each other in a circle
+  SizeMismatch,    // vector or matrix sizes that do not agree, or an index out of range
   EvaluationFailed,
   Unbounded,   // the solution left the range of numbers
   SolverStuck, // the solver cannot go on: its step became too small or its Newton iteration failed

@@ -7,6 +7,7 @@
 #include "modelfile/model_text.h"
 #include "modelfile/solver_table.h"
 #include "modelfile/text_grid.h"
+#include "sim/array/array_syntax.h"
 #include "sim/sim_data.h"
 #include "sim/sim_names.h"
 #include "sim/sim_text.h"
@@ -20,6 +21,28 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
+// "(1:3)" or "(1:2,1:4)" of a state variable's left-hand side.
+bool ReadDimensions(const std::string& text, int& rows, int& cols) {
+  if (text.size() < 2 || text.front() != '(' || text.back() != ')')
+    return false;
+  const std::string inside = text.substr(1, text.size() - 2);
+  const size_t comma = inside.find(',');
+  const auto extent = [](const std::string& part, int& n) {
+    if (!part.starts_with("1:"))
+      return false;
+    double value = 0;
+    if (!ReadNumber(part.substr(2), value) || value < 1 || value > 1e8 ||
+        value != static_cast<int>(value))
+      return false;
+    n = static_cast<int>(value);
+    return true;
+  };
+  cols = 1;
+  if (comma == std::string::npos)
+    return extent(inside, rows);
+  return extent(inside.substr(0, comma), rows) && extent(inside.substr(comma + 1), cols);
+}
+
 class TSimReader {
 public:
   TSimReader(const TCustomExpressionParser& dialect, TSimDescription& model)
@@ -28,6 +51,7 @@ public:
 
 private:
   void ReadModelLine(const std::string& line);
+  size_t ReadFunction(const std::vector<std::string>& lines, size_t first);
   void ReadExtern(const std::string& statement, const std::vector<std::string>& words);
   void ReadPermanent(const std::string& statement, const std::vector<std::string>& words);
   void ReadState(const std::string& statement, const std::string& name, const std::string& rhs,
@@ -50,8 +74,13 @@ private:
 };
 
 void TSimReader::Read(const TSimTexts& texts) {
-  for (const std::string& line : texts.ModelLines)
-    ReadModelLine(line);
+  for (size_t i = 0; i < texts.ModelLines.size(); ++i) {
+    const std::vector<std::string> words = Words(Statement(texts.ModelLines[i]));
+    if (!words.empty() && (words[0] == "function" || words[0].starts_with("function[")))
+      i = ReadFunction(texts.ModelLines, i);
+    else
+      ReadModelLine(texts.ModelLines[i]);
+  }
   for (const auto& [name, pending] : FPendingPermanents)
     M.Fail(TSimErrorCode::MissingEquation, "The permanent variable " + name + " has no equation (" +
                                                name + " = ...) after " + Quoted(pending.Line));
@@ -92,10 +121,6 @@ void TSimReader::ReadModelLine(const std::string& line) {
     return ReadExtern(s, words);
   if (words[0] == "defpermanent" && words.size() >= 2)
     return ReadPermanent(s, words);
-  if (words[0] == "function")
-    return M.Fail(TSimErrorCode::Unsupported,
-                  "The model defines a function of its own (" + s +
-                      "); the simulator cannot run externally defined functions");
   const size_t eq = AssignmentPos(s);
   if (eq == std::string::npos)
     return M.Fail(TSimErrorCode::Unsupported,
@@ -119,6 +144,29 @@ void TSimReader::ReadModelLine(const std::string& line) {
                       "the simulator");
   if (Declare(bare, s))
     M.Defined.push_back({bare, rhs, false, ""});
+}
+
+// The function's lines up to its closing "return"; gives the index of that line.
+size_t TSimReader::ReadFunction(const std::vector<std::string>& lines, size_t first) {
+  const std::string head = Statement(lines[first]);
+  const size_t last = ArrayFunctionEnd(lines, first);
+  if (last == std::string::npos) {
+    M.Fail(TSimErrorCode::NotCompilable,
+           "The function defined by " + Quoted(head) + " never returns: no line return closes it");
+    return lines.size();
+  }
+  const size_t eq = head.find('='), open = head.find('(');
+  std::string name = TrimBlanks(head.substr(eq == std::string::npos ? 8 : eq + 1,
+                                            open == std::string::npos ? std::string::npos
+                                                                      : open - eq - 1));
+  if (eq == std::string::npos || (open != std::string::npos && open < eq))
+    name = TrimBlanks(head.substr(8, open == std::string::npos ? std::string::npos : open - 8));
+  if (Declare(name, head)) {
+    M.Functions.push_back({name, {lines.begin() + static_cast<std::ptrdiff_t>(first),
+                                  lines.begin() + static_cast<std::ptrdiff_t>(last) + 1}});
+    M.NeedsArrays = true;
+  }
+  return last;
 }
 
 void TSimReader::ReadExtern(const std::string& statement, const std::vector<std::string>& words) {
@@ -151,19 +199,24 @@ void TSimReader::ReadPermanent(const std::string& statement,
     FPendingPermanents[words[1]] = {TrimBlanks(initial), statement};
 }
 
-void TSimReader::ReadState(const std::string& statement, const std::string& name,
+void TSimReader::ReadState(const std::string& statement, const std::string& lhs,
                            const std::string& rhs, bool discrete) {
-  if (name.find('(') != std::string::npos)
-    return M.Fail(TSimErrorCode::Unsupported,
-                  "The state variable " + name +
-                      " is a vector or matrix; the simulator runs scalar state variables only");
+  const size_t open = lhs.find('(');
+  const std::string name = lhs.substr(0, open);
+  int rows = 0, cols = 0;
+  if (open != std::string::npos && !ReadDimensions(lhs.substr(open), rows, cols))
+    return M.Fail(TSimErrorCode::NotCompilable,
+                  "The state variable " + lhs + " in " + Quoted(statement) +
+                      " has sizes the simulator cannot read: write N(1:n) or N(1:n,1:m)");
+  if (rows > 0)
+    M.NeedsArrays = true;
   if (discrete != M.Discrete && !M.States.empty())
     return M.Fail(TSimErrorCode::Unsupported,
                   "The model mixes differential and difference equations");
   if (!Declare(name, statement))
     return;
   M.Discrete = discrete;
-  M.States.push_back({name, rhs});
+  M.States.push_back({name, rhs, rows, cols});
 }
 
 void TSimReader::ReadCommandLine(const std::string& line) {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <new>
+#include <random>
 #include <ostream>
 
 namespace {
@@ -36,6 +37,7 @@ public:
   void Derivs(double t, const double* y, double* dy) override { FPlan.Derivs(t, y, dy); }
 
   void BeforeStep(double t, const double* y) override {
+    FPlan.StepStarting(t);
     if (FPlan.HasPermanents()) {
       // the values their equations give at the step's start are the ones they move on to
       FPlan.Derivs(t, y, FScratch.data());
@@ -69,6 +71,7 @@ public:
   }
 
   bool StepDone(double t, const double* y) override {
+    FPlan.StepAccepted(t, y);
     for (int i = 0; i < Size(); ++i)
       if (!std::isfinite(y[i]))
         FPlan.Derivs(t, y, FScratch.data()); // names the variable that overflowed
@@ -178,6 +181,23 @@ std::string CsvField(const std::string& name) {
   for (char c : name)
     quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   return quoted + "\"";
+}
+
+// An "out" item naming a vector or matrix stands for its elements, each a line of its own.
+void ExpandElements(std::vector<TSimPlot>& plots, const std::vector<std::string>& names) {
+  for (TSimPlot& plot : plots) {
+    std::vector<std::string> items;
+    for (const std::string& item : plot.Items) {
+      const size_t before = items.size();
+      if (std::find(names.begin(), names.end(), item) == names.end())
+        for (const std::string& name : names)
+          if (name.size() > item.size() + 1 && name.starts_with(item) && name[item.size()] == '(')
+            items.push_back(name);
+      if (items.size() == before)
+        items.push_back(item);
+    }
+    plot.Items = std::move(items);
+  }
 }
 
 } // namespace
@@ -294,7 +314,7 @@ const std::vector<std::string>& TSimModel::SkippedCommands() const {
   return FPlan->Skipped;
 }
 bool TSimModel::UsesRandomNumbers() const {
-  return false;
+  return FPlan->UsesRandom();
 }
 
 int TSimModel::IndexOfParameter(const std::string& name) const {
@@ -352,6 +372,7 @@ TSimResult TSimModel::Run(const TSimOptions& options) {
     result.Names.push_back(v.Name);
     result.Kinds.push_back(v.Kind);
   }
+  ExpandElements(result.Plots, result.Names);
 
   const std::string asked = options.Solver.empty() ? plan.Settings.Solver : options.Solver;
   std::string solver = SolverFor(asked, plan.Discrete);
@@ -420,7 +441,11 @@ TSimResult TSimModel::Run(const TSimOptions& options) {
 
   TRunSystem runner(plan, options, result, span.T0, span.T1, nout == 0,
                     std::min(MaxSimRows, fitRows));
+  result.UsesRandom = plan.UsesRandom();
+  result.Seed = options.Seed ? *options.Seed : std::random_device{}();
+  result.WordNotes = plan.WordNotes();
   try {
+    plan.StartRun(result.Seed);
     std::vector<double> y;
     plan.InitialValues(y);
     if (discrete)
