@@ -2,6 +2,7 @@
 // The simulator's MATLAB language as trees: expressions, and the bodies of the model's own
 // functions. Parsing knows nothing of names: whether X(i) is an index or a call is decided when
 // the names are bound.
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -98,3 +99,8 @@ size_t ArrayFunctionEnd(const std::vector<std::string>& lines, size_t first);
 // "return" last: assignments, if/elseif/else/end and return. Any other statement, a second
 // output or a missing "return" throws EArraySyntax naming the function and the line.
 TArrayFunctionDef ParseArrayFunction(const std::vector<std::string>& lines);
+
+// The index of the line closing the function that starts at lines[first] ("function ..."): the
+// first line starting with the word "return" outside any if-block (or other block); npos when
+// there is none before the end or the next "function" line.
+size_t ArrayFunctionEnd(const std::vector<std::string>& lines, size_t first);
