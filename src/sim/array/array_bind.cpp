@@ -205,7 +205,9 @@ PArrayEval TArrayBinder::BindCall(const TArrayNode& node, const TArrayScope& sco
   PArrayEval word = BindWord(node, scope, found);
   if (found)
     return word;
-  throw EArrayError("unknown function " + node.Name + "()");
+  throw EArrayError("it uses the function " + node.Name +
+                    ", which neither the dialect nor the model defines (externally defined "
+                    "functions run only in the toolbox)");
 }
 
 PArrayEval TArrayBinder::BindIndex(const TArrayNode& node, const TArray* variable,

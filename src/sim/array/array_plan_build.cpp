@@ -136,6 +136,7 @@ PArrayEval TArrayPlanBuilder::Parse(const std::string& text, const TScope& scope
 
 void TArrayPlanBuilder::Build() {
   TSimError error;
+  P.FAll = P.Parameters; // one per value line until sorted
   if (!SortSimValueLines(M, P.FAll, *P.FParser, error))
     throw EBuildStop{error.Code, error.Message};
   ParseFunctions();

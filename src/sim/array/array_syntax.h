@@ -91,10 +91,6 @@ struct TArrayFunctionDef {
   std::vector<TArrayStatement> Body;
 };
 
-// The index of the line closing the function that starts at lines[first] ("function ..."): the
-// first line starting with the word "return" outside any if-block; npos when there is none.
-size_t ArrayFunctionEnd(const std::vector<std::string>& lines, size_t first);
-
 // A function of the model's own from its lines, "function y = f(a, b)" first and the closing
 // "return" last: assignments, if/elseif/else/end and return. Any other statement, a second
 // output or a missing "return" throws EArraySyntax naming the function and the line.
