@@ -159,7 +159,10 @@ TEST(VectorModels, TablesHoldForTheModelsWrittenElementByElement) {
   const std::vector<TReference> twins{
       {DataPath("twins/matrix_deaths.ini"), "matrix_deaths_rk4.csv", OwnSolver, 1e-9},
       {DataPath("twins/matrix_deaths.ini"), "matrix_deaths_ode45.csv", Ode45Tight(), 1e-8},
+      {DataPath("twins/neighbours.ini"), "neighbours_rk4.csv", OwnSolver, 1e-9},
+      {DataPath("twins/neighbours.ini"), "neighbours_ode45.csv", Ode45Tight(), 1e-8},
       {DataPath("twins/leslie.ini"), "leslie.csv", OwnSolver, 1e-9},
+      {DataPath("twins/leslie_crowded.ini"), "leslie_crowded.csv", OwnSolver, 1e-9},
       {DataPath("twins/diffusion.ini"), "diffusion_rk4.csv", OwnSolver, 1e-9},
       {DataPath("twins/diffusion.ini"), "diffusion_ode45.csv", Ode45Tight(), 1e-8},
       {DataPath("twins/grid.ini"), "grid_rk4.csv", OwnSolver, 1e-9},
