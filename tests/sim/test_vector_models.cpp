@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -57,6 +56,15 @@ std::string DataPath(const std::string& name) {
   return std::string(SKIZZA_TEST_DATA) + "/vector/" + name;
 }
 
+const std::string ExamplesPrefix = "examples/";
+const std::string MatrixExample = ExamplesPrefix + "matrix.ini";
+
+std::string ModelPath(const std::string& name) {
+  return name.starts_with(ExamplesPrefix)
+             ? std::string(SKIZZA_EXAMPLES) + "/" + name.substr(ExamplesPrefix.size())
+             : DataPath(name);
+}
+
 // The element "N(1)" or "A(2,3)" as the element-by-element models name it: "N_1", "A_2_3".
 std::string TwinName(std::string name) {
   std::replace(name.begin(), name.end(), '(', '_');
@@ -67,7 +75,7 @@ std::string TwinName(std::string name) {
 
 // One run compared with a table.
 struct TReference {
-  std::string Model; // path of the model file
+  std::string Model; // in tests/data/vector, or in examples/ after ExamplesPrefix
   const char* Table; // in tests/data/vector
   TSimOptions Options;
   // The largest difference allowed, relative to the reference value where that exceeds 1.
@@ -80,7 +88,7 @@ void ExpectMatches(const TReference& ref, std::string (*resultName)(std::string)
   SCOPED_TRACE(ref.Model + " against " + ref.Table);
   const TTable table = ReadTable(DataPath(ref.Table));
   ASSERT_FALSE(table.Times.empty()) << "no table " << ref.Table;
-  const std::unique_ptr<TSimModel> model = TSimModel::FromFile(ref.Model);
+  const std::unique_ptr<TSimModel> model = TSimModel::FromFile(ModelPath(ref.Model));
   ASSERT_TRUE(model->CanRun()) << model->Error();
   const TSimResult r = model->Run(ref.Options);
   ASSERT_TRUE(r.OK) << r.Message;
@@ -120,9 +128,9 @@ TSimOptions Ode45Tight() {
   return options;
 }
 
-TSimOptions Rk4() {
+TSimOptions FixedStep(const char* solver) {
   TSimOptions options;
-  options.Solver = "rk4";
+  options.Solver = solver;
   options.StepSize = 0.01;
   return options;
 }
@@ -131,21 +139,23 @@ TSimOptions Rk4() {
 // 1e-8 of Octave's ode45 at 1e-10 (the scalar models show 1e-10), and the matrix example's own
 // ode45 at 1e-6 within 1e-5 (the scalar model shows 1.2e-6).
 const std::vector<TReference> VectorModels{
-    {std::string(SKIZZA_EXAMPLES) + "/matrix.ini", "matrix_ode45.csv", OwnSolver, 1e-5},
-    {std::string(SKIZZA_EXAMPLES) + "/matrix.ini", "matrix_rk4.csv", Rk4(), 1e-9},
-    {std::string(SKIZZA_EXAMPLES) + "/matrix.ini", "matrix_ode45.csv", Ode45Tight(), 1e-8},
-    {DataPath("matrix_deaths.ini"), "matrix_deaths_rk4.csv", OwnSolver, 1e-9},
-    {DataPath("matrix_deaths.ini"), "matrix_deaths_ode45.csv", Ode45Tight(), 1e-8},
-    {DataPath("neighbours.ini"), "neighbours_rk4.csv", OwnSolver, 1e-9},
-    {DataPath("neighbours.ini"), "neighbours_ode45.csv", Ode45Tight(), 1e-8},
-    {DataPath("leslie.ini"), "leslie.csv", OwnSolver, 1e-9},
-    {DataPath("leslie_crowded.ini"), "leslie_crowded.csv", OwnSolver, 1e-9},
-    {DataPath("diffusion.ini"), "diffusion_rk4.csv", OwnSolver, 1e-9},
-    {DataPath("diffusion.ini"), "diffusion_ode45.csv", Ode45Tight(), 1e-8},
-    {DataPath("grid.ini"), "grid_rk4.csv", OwnSolver, 1e-9},
-    {DataPath("grid.ini"), "grid_ode45.csv", Ode45Tight(), 1e-8},
-    {DataPath("rotation.ini"), "rotation_rk4.csv", OwnSolver, 1e-9},
-    {DataPath("rotation.ini"), "rotation_ode45.csv", Ode45Tight(), 1e-8},
+    {MatrixExample, "matrix_ode45.csv", OwnSolver, 1e-5},
+    {MatrixExample, "matrix_rk4.csv", FixedStep("rk4"), 1e-9},
+    {MatrixExample, "matrix_ode45.csv", Ode45Tight(), 1e-8},
+    {"matrix_deaths.ini", "matrix_deaths_rk4.csv", OwnSolver, 1e-9},
+    {"matrix_deaths.ini", "matrix_deaths_ode45.csv", Ode45Tight(), 1e-8},
+    {"neighbours.ini", "neighbours_rk4.csv", OwnSolver, 1e-9},
+    {"neighbours.ini", "neighbours_euler.csv", FixedStep("euler"), 1e-9},
+    {"neighbours.ini", "neighbours_ode45.csv", Ode45Tight(), 1e-8},
+    {"leslie.ini", "leslie.csv", OwnSolver, 1e-9},
+    {"leslie_crowded.ini", "leslie_crowded.csv", OwnSolver, 1e-9},
+    {"diffusion.ini", "diffusion_rk4.csv", OwnSolver, 1e-9},
+    {"diffusion.ini", "diffusion_ode45.csv", Ode45Tight(), 1e-8},
+    {"grid.ini", "grid_rk4.csv", OwnSolver, 1e-9},
+    {"grid.ini", "grid_ode45.csv", Ode45Tight(), 1e-8},
+    {"rotation.ini", "rotation_rk4.csv", OwnSolver, 1e-9},
+    {"rotation.ini", "rotation_euler.csv", FixedStep("euler"), 1e-9},
+    {"rotation.ini", "rotation_ode45.csv", Ode45Tight(), 1e-8},
 };
 
 TEST(VectorModels, AgreeWithOctaveAtEveryOutputTime) {
@@ -153,25 +163,15 @@ TEST(VectorModels, AgreeWithOctaveAtEveryOutputTime) {
     ExpectMatches(ref, SameName);
 }
 
-// The element-by-element models run on the scalar engine: every rk4 table is the scheme skizza
-// runs, and skizza's ode45 at 1e-10 keeps to the ode45 tables.
+// The element-by-element models run on the scalar engine: every fixed-step and differ table is
+// the scheme skizza runs, and skizza's ode45 at 1e-10 keeps to the ode45 tables.
 TEST(VectorModels, TablesHoldForTheModelsWrittenElementByElement) {
-  const std::vector<TReference> twins{
-      {DataPath("twins/matrix_deaths.ini"), "matrix_deaths_rk4.csv", OwnSolver, 1e-9},
-      {DataPath("twins/matrix_deaths.ini"), "matrix_deaths_ode45.csv", Ode45Tight(), 1e-8},
-      {DataPath("twins/neighbours.ini"), "neighbours_rk4.csv", OwnSolver, 1e-9},
-      {DataPath("twins/neighbours.ini"), "neighbours_ode45.csv", Ode45Tight(), 1e-8},
-      {DataPath("twins/leslie.ini"), "leslie.csv", OwnSolver, 1e-9},
-      {DataPath("twins/leslie_crowded.ini"), "leslie_crowded.csv", OwnSolver, 1e-9},
-      {DataPath("twins/diffusion.ini"), "diffusion_rk4.csv", OwnSolver, 1e-9},
-      {DataPath("twins/diffusion.ini"), "diffusion_ode45.csv", Ode45Tight(), 1e-8},
-      {DataPath("twins/grid.ini"), "grid_rk4.csv", OwnSolver, 1e-9},
-      {DataPath("twins/grid.ini"), "grid_ode45.csv", Ode45Tight(), 1e-8},
-      {DataPath("twins/rotation.ini"), "rotation_rk4.csv", OwnSolver, 1e-9},
-      {DataPath("twins/rotation.ini"), "rotation_ode45.csv", Ode45Tight(), 1e-8},
-  };
-  for (const TReference& ref : twins)
+  for (TReference ref : VectorModels) {
+    if (ref.Model.starts_with(ExamplesPrefix))
+      continue; // the matrix example's tables are those of matrix_deaths.ini without deaths
+    ref.Model = "twins/" + ref.Model;
     ExpectMatches(ref, TwinName);
+  }
 }
 
 } // namespace

@@ -8,7 +8,7 @@ f = @(t, y) reshape(rhs(reshape(y, 4, 5)), [], 1);
 names = [element_names('A', 4, 5), {'cover'}, element_names('rowcover', 4, 1)];
 % the mean cover of the grid, then of each row
 means = @(Y) [sum(Y, 2)/20, reshape(sum(reshape(Y', 4, 5, []), 2)/5, 4, [])'];
-[T, Y] = skizza_rk4(f, 0, 10, 40, 0.01, A0(:));
+[T, Y] = skizza_fixed('rk4', f, 0, 10, 40, 0.01, A0(:));
 write_table('../grid_rk4.csv', names, T, [Y, means(Y)]);
 [T, Y] = reference_ode45(f, 0, 10, 40, A0(:));
 write_table('../grid_ode45.csv', names, T, [Y, means(Y)]);

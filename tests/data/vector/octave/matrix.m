@@ -5,7 +5,7 @@ names = element_names('N', 3, 1);
 for death = {{'matrix', zeros(3, 1)}, {'matrix_deaths', [0.05 0.1 0.15]'}}
   m = death{1}{2};
   f = @(t, N) r.*N -m.*N;
-  [T, Y] = skizza_rk4(f, 0, 20, 100, 0.01, N0);
+  [T, Y] = skizza_fixed('rk4', f, 0, 20, 100, 0.01, N0);
   write_table(['../' death{1}{1} '_rk4.csv'], names, T, Y);
   [T, Y] = reference_ode45(f, 0, 20, 100, N0);
   write_table(['../' death{1}{1} '_ode45.csv'], names, T, Y);
