@@ -1,5 +1,6 @@
 // Speed of the simulator: one right-hand side of a small model against the same model written in
-// C++, rk4 over thousands of generated state variables, and the re-run a parameter slider makes.
+// C++, rk4 over thousands of generated state variables, the re-run a parameter slider makes, and
+// a state vector against the same model as scalar equations and as a C++ loop.
 #include "modelfile/compile.h"
 #include "modelfile/document.h"
 #include "scheme_generator.h"
@@ -9,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -177,6 +179,128 @@ BENCHMARK(BM_ReadLines)
     ->Arg(1'850'000)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
+
+// A row of cells, each growing and dying at its own rate and exchanging with its neighbours
+// (nothing beyond the ends), run for 1,000 rk4 steps.
+constexpr double ChainExchange = 0.05;
+double ChainGrowthRate(int i) {
+  return 0.1 + 0.2 * (i % 7) / 7;
+}
+double ChainDeathRate(int i) {
+  return 0.05 + 0.1 * (i % 5) / 5;
+}
+
+// The chain as one state vector N(1:cells) with vectors r and m, or as cells scalar equations
+// Ni' = ri*Ni - mi*Ni + d*(N(i+1) + N(i-1) - 2*Ni) doing the same arithmetic.
+TSimTexts GrowthChainTexts(int cells, bool asScalars) {
+  TSimTexts texts;
+  const auto N = [](int i) { return "N" + std::to_string(i + 1); };
+  if (asScalars) {
+    for (int i = 0; i < cells; ++i) {
+      const std::string n = std::to_string(i + 1);
+      std::string exchange = i + 1 < cells ? N(i + 1) : "";
+      if (i > 0)
+        exchange += (exchange.empty() ? "" : " + ") + N(i - 1);
+      texts.ModelLines.push_back(N(i) + "' = r" + n + "*" + N(i) + " - m" + n + "*" + N(i) +
+                                 " + d*(" + (exchange.empty() ? "0" : exchange) + " - 2*" + N(i) +
+                                 ");");
+      texts.CommandLines.insert(texts.CommandLines.end(),
+                                {"r" + n + " = " + SimNumber(ChainGrowthRate(i)) + ";",
+                                 "m" + n + " = " + SimNumber(ChainDeathRate(i)) + ";",
+                                 N(i) + " = 1;"});
+    }
+  } else {
+    const std::string size = std::to_string(cells);
+    texts.ModelLines.push_back("N(1:" + size +
+                               ")' = r.*N - m.*N + d*([N(2:end);0] + [0;N(1:end-1)] - 2*N);");
+    std::string r = "r = [", m = "m = [";
+    for (int i = 0; i < cells; ++i) {
+      r += (i ? " " : "") + SimNumber(ChainGrowthRate(i));
+      m += (i ? " " : "") + SimNumber(ChainDeathRate(i));
+    }
+    texts.CommandLines.insert(texts.CommandLines.end(),
+                              {r + "]';", m + "]';", "N = ones(" + size + ",1);"});
+  }
+  texts.CommandLines.insert(texts.CommandLines.end(), {"d = " + SimNumber(ChainExchange) + ";",
+                                                       "simtime 0 10 10", "solver rk4 0.01"});
+  return texts;
+}
+
+constexpr int ChainCells = 10'000;
+// The middle cell at the end: the three forms must show the same value.
+constexpr int ChainShownCell = ChainCells / 2;
+
+void RunChain(benchmark::State& state, bool asScalars) {
+  TSimModel model(GrowthChainTexts(ChainCells, asScalars));
+  if (!model.CanRun())
+    state.SkipWithError(model.Error().c_str()); // the loop below is not entered
+  const std::string shown = "N" + (asScalars ? std::to_string(ChainShownCell)
+                                             : "(" + std::to_string(ChainShownCell) + ")");
+  for (auto _ : state) {
+    const TSimResult r = model.Run();
+    if (!r.OK || r.Steps != 1000 || !r.Column(shown)) {
+      state.SkipWithError(r.OK ? "not 1,000 steps or no middle cell" : r.Message.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(r.Columns.data());
+    state.counters["middle"] = r.Column(shown)->back();
+  }
+  state.counters["cells"] = ChainCells;
+}
+
+void BM_VectorModelRk4(benchmark::State& state) {
+  RunChain(state, false);
+}
+BENCHMARK(BM_VectorModelRk4)->Unit(benchmark::kMillisecond);
+
+void BM_VectorModelAsScalars(benchmark::State& state) {
+  RunChain(state, true);
+}
+BENCHMARK(BM_VectorModelAsScalars)->Unit(benchmark::kMillisecond);
+
+// The floor: the same right-hand side and rk4 steps written in C++ over std::vector, with the
+// eleven output rows copied out as a run keeps them.
+void BM_VectorModelHandLoop(benchmark::State& state) {
+  const size_t n = ChainCells;
+  std::vector<double> r(n), m(n);
+  for (size_t i = 0; i < n; ++i) {
+    r[i] = ChainGrowthRate(static_cast<int>(i));
+    m[i] = ChainDeathRate(static_cast<int>(i));
+  }
+  const double d = ChainExchange;
+  const auto derivs = [&](const std::vector<double>& y, std::vector<double>& dy) {
+    for (size_t i = 0; i < n; ++i) {
+      const double right = i + 1 < n ? y[i + 1] : 0, left = i > 0 ? y[i - 1] : 0;
+      dy[i] = r[i] * y[i] - m[i] * y[i] + d * (right + left - 2 * y[i]);
+    }
+  };
+  std::vector<double> y(n), k1(n), k2(n), k3(n), k4(n), tmp(n);
+  for (auto _ : state) {
+    std::fill(y.begin(), y.end(), 1.0);
+    std::vector<std::vector<double>> rows{y};
+    const double h = 0.01;
+    for (int step = 1; step <= 1000; ++step) {
+      derivs(y, k1);
+      for (size_t i = 0; i < n; ++i)
+        tmp[i] = y[i] + h / 2 * k1[i];
+      derivs(tmp, k2);
+      for (size_t i = 0; i < n; ++i)
+        tmp[i] = y[i] + h / 2 * k2[i];
+      derivs(tmp, k3);
+      for (size_t i = 0; i < n; ++i)
+        tmp[i] = y[i] + h * k3[i];
+      derivs(tmp, k4);
+      for (size_t i = 0; i < n; ++i)
+        y[i] += h / 6 * (k1[i] + 2 * k2[i] + 2 * k3[i] + k4[i]);
+      if (step % 100 == 0)
+        rows.push_back(y);
+    }
+    benchmark::DoNotOptimize(rows.data());
+  }
+  state.counters["cells"] = ChainCells;
+  state.counters["middle"] = y[ChainShownCell - 1];
+}
+BENCHMARK(BM_VectorModelHandLoop)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
