@@ -22,10 +22,10 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 // Words whose scalar routine would stand for one element of a matrix, or draw from a generator
 // no seed controls: only the array engine gives them their values.
 bool NeedsArrayEngine(const std::string& word) {
-  static const std::set<std::string> words = {
-      "zeros", "ones",   "eye",      "speye",   "spalloc",   "sparse",       "sprand",
-      "sprandsym", "sprandn", "spones", "repmat", "setdiagon", "symmetricmat", "nestedmatrix",
-      "rand",  "randn"};
+  static const std::set<std::string> words = {"zeros",        "ones",         "eye",    "speye",
+                                              "spalloc",      "sparse",       "sprand", "sprandsym",
+                                              "sprandn",      "spones",       "repmat", "setdiagon",
+                                              "symmetricmat", "nestedmatrix", "rand",   "randn"};
   return words.count(word) > 0;
 }
 

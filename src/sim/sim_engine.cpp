@@ -52,7 +52,8 @@ std::unique_ptr<TSimEngine> BuildSimEngine(const TSimTexts& texts) {
     return std::make_unique<TSimPlan>(std::move(model), std::move(parser));
   TSimDescription copy = model;
   auto plan = std::make_unique<TSimPlan>(std::move(model), std::move(parser));
-  if (plan->ErrorCode != TSimErrorCode::Unsupported)
+  if (plan->ErrorCode != TSimErrorCode::Unsupported &&
+      plan->ErrorCode != TSimErrorCode::NotCompilable)
     return plan;
   // the scalar plan runs models of numbers fastest; the array plan runs the rest
   return std::make_unique<TArrayPlan>(std::move(copy), std::make_unique<TSimParser>());

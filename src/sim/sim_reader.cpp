@@ -156,14 +156,15 @@ size_t TSimReader::ReadFunction(const std::vector<std::string>& lines, size_t fi
     return lines.size();
   }
   const size_t eq = head.find('='), open = head.find('(');
-  std::string name = TrimBlanks(head.substr(eq == std::string::npos ? 8 : eq + 1,
-                                            open == std::string::npos ? std::string::npos
-                                                                      : open - eq - 1));
+  std::string name =
+      TrimBlanks(head.substr(eq == std::string::npos ? 8 : eq + 1,
+                             open == std::string::npos ? std::string::npos : open - eq - 1));
   if (eq == std::string::npos || (open != std::string::npos && open < eq))
     name = TrimBlanks(head.substr(8, open == std::string::npos ? std::string::npos : open - 8));
   if (Declare(name, head)) {
-    M.Functions.push_back({name, {lines.begin() + static_cast<std::ptrdiff_t>(first),
-                                  lines.begin() + static_cast<std::ptrdiff_t>(last) + 1}});
+    M.Functions.push_back({name,
+                           {lines.begin() + static_cast<std::ptrdiff_t>(first),
+                            lines.begin() + static_cast<std::ptrdiff_t>(last) + 1}});
     M.NeedsArrays = true;
   }
   return last;

@@ -41,4 +41,3 @@ bool SortSimValueLines(TSimDescription& M, std::vector<TSimParameter>& described
         described[static_cast<size_t>(found->second)].Group = group.Name;
   return true;
 }
-

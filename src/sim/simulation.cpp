@@ -13,8 +13,8 @@
 #include <cmath>
 #include <filesystem>
 #include <new>
-#include <random>
 #include <ostream>
+#include <random>
 
 namespace {
 

@@ -23,9 +23,9 @@ const std::set<std::string>& WordsWithoutMeaning() {
 
 // The words that run with a meaning skizza gives them; a run lists those it used.
 const std::set<std::string>& WordsWithSkizzasMeaning() {
-  static const std::set<std::string> words = {"rand",      "randn",      "drawuniform", "lag",
-                                              "externlag", "leftcells",  "rightcells",  "upcells",
-                                              "downcells", "setdiagon",  "symmetricmat"};
+  static const std::set<std::string> words = {"rand",      "randn",     "drawuniform", "lag",
+                                              "externlag", "leftcells", "rightcells",  "upcells",
+                                              "downcells", "setdiagon", "symmetricmat"};
   return words;
 }
 
@@ -342,8 +342,8 @@ PArrayEval TArrayBinder::BindWord(const TArrayNode& node, const TArrayScope& sco
   if (FDialect.Knows(name) && !FDialect.Find(name, count)) {
     for (int n = 0; n <= 3; ++n)
       if (FDialect.Find(name, n))
-        throw EArrayError(name + " takes " + std::to_string(n) + " argument" +
-                          (n == 1 ? "" : "s") + ", not " + std::to_string(count));
+        throw EArrayError(name + " takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s") +
+                          ", not " + std::to_string(count));
   }
   found = false;
   return nullptr;
@@ -352,8 +352,7 @@ PArrayEval TArrayBinder::BindWord(const TArrayNode& node, const TArrayScope& sco
 PArrayEval TArrayBinder::BindUserCall(const TArrayFunctionDef& def, const TArrayNode& node,
                                       const TArrayScope& scope) {
   if (std::find(FCalling.begin(), FCalling.end(), def.Name) != FCalling.end())
-    throw EArrayError("the function " + def.Name +
-                      " calls itself, which the simulator cannot run");
+    throw EArrayError("the function " + def.Name + " calls itself, which the simulator cannot run");
   if (node.Args.size() > def.Inputs.size())
     throw EArrayError("the function " + def.Name + " takes " + std::to_string(def.Inputs.size()) +
                       " arguments, not " + std::to_string(node.Args.size()));

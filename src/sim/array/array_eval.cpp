@@ -197,8 +197,8 @@ public:
   const TArray& Eval() override {
     const char* op = FAndThen ? "&&" : "||";
     const bool left = ScalarTruth(FA->Eval(), op);
-    const bool value = FAndThen ? left && ScalarTruth(FB->Eval(), op)
-                                : left || ScalarTruth(FB->Eval(), op);
+    const bool value =
+        FAndThen ? left && ScalarTruth(FB->Eval(), op) : left || ScalarTruth(FB->Eval(), op);
     FResult.Data[0] = value ? 1 : 0;
     return FResult;
   }

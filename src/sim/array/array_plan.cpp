@@ -112,8 +112,9 @@ void TArrayPlan::Diagnose(double t, const double* y) const {
     const TState& s = FStates[static_cast<size_t>(eq.Index)];
     for (int k = 0; k < s.Rows * s.Cols; ++k)
       if (!std::isfinite(FDy[s.Offset + k]))
-        RaiseAt(t, eq, "the result is " + SimNumber(FDy[s.Offset + k]) + " for " +
-                           ElementName(s.Name, s.Rows, s.Cols, k));
+        RaiseAt(t, eq,
+                "the result is " + SimNumber(FDy[s.Offset + k]) + " for " +
+                    ElementName(s.Name, s.Rows, s.Cols, k));
   }
 }
 
@@ -183,8 +184,7 @@ void TArrayPlan::InitialValues(std::vector<double>& y) {
   for (size_t i = 0; i < FStates.size(); ++i) {
     const TState& s = FStates[i];
     TArray& slot = FSlots[static_cast<size_t>(s.Slot)];
-    const std::string& line =
-        FValueSteps[static_cast<size_t>(FInitialStep[i])].Line;
+    const std::string& line = FValueSteps[static_cast<size_t>(FInitialStep[i])].Line;
     const size_t n = static_cast<size_t>(s.Rows) * static_cast<size_t>(s.Cols);
     if (slot.IsScalar())
       std::fill(y.begin() + s.Offset, y.begin() + s.Offset + static_cast<std::ptrdiff_t>(n),
@@ -262,9 +262,10 @@ std::vector<std::string> TArrayPlan::WordNotes() const {
   };
   for (const auto& [word, note] : notes) {
     const std::string w = word;
-    const bool usedIt = w == "rand"        ? any({"rand", "randn", "drawuniform"})
-                        : w == "leftcells" ? any({"leftcells", "rightcells", "upcells", "downcells"})
-                                           : used.count(w) > 0;
+    const bool usedIt = w == "rand" ? any({"rand", "randn", "drawuniform"})
+                        : w == "leftcells"
+                            ? any({"leftcells", "rightcells", "upcells", "downcells"})
+                            : used.count(w) > 0;
     if (usedIt)
       out.push_back(note);
   }

@@ -51,7 +51,7 @@ private:
     std::string Name, Text;
     PArrayEval Eval;
     TTarget Target = TTarget::Slot;
-    int Index = 0;          // the slot, permanent, state or drawn flow written
+    int Index = 0;           // the slot, permanent, state or drawn flow written
     int Rows = -1, Cols = 0; // the size its value keeps; -1: not known yet
   };
   struct TValueStep {

@@ -50,7 +50,7 @@ private:
                 std::string& why) const override;
     const TExternSeries* Extern(const std::string& name) const override;
 
-    bool ValueLine = false;            // a line of the commands: only what lines above it gave
+    bool ValueLine = false; // a line of the commands: only what lines above it gave
     const std::vector<char>* Assigned = nullptr;
     int Defined = -1; // an auxiliary's place: it may read the auxiliaries before it
     TArrayPlanBuilder& B;
@@ -104,8 +104,8 @@ const TArray* TArrayPlanBuilder::TScope::Variable(const std::string& name) const
   return &B.P.FSlots[s];
 }
 
-bool TArrayPlanBuilder::TScope::Lagged(const std::string& name, const TArray*& state,
-                                       int& history, std::string& why) const {
+bool TArrayPlanBuilder::TScope::Lagged(const std::string& name, const TArray*& state, int& history,
+                                       std::string& why) const {
   for (TArrayPlan::TState& s : B.P.FStates)
     if (s.Name == name) {
       if (s.History < 0)
@@ -126,7 +126,12 @@ const TExternSeries* TArrayPlanBuilder::TScope::Extern(const std::string& name) 
 }
 
 std::string TArrayPlanBuilder::WithCurrentTimeDropped(const std::string& text) const {
-  return DropCurrentTime(text, [&](const std::string& word) { return M.Declared.count(word) > 0; });
+  // f(t) of the model's own function is a call at the time, not f now
+  return DropCurrentTime(text, [&](const std::string& word) {
+    return M.Declared.count(word) > 0 &&
+           std::none_of(M.Functions.begin(), M.Functions.end(),
+                        [&](const TSimFunctionText& f) { return f.Name == word; });
+  });
 }
 
 PArrayEval TArrayPlanBuilder::Parse(const std::string& text, const TScope& scope) {
@@ -182,8 +187,8 @@ void TArrayPlanBuilder::LayOutSlots() {
   for (size_t i = 0; i < names.size(); ++i)
     P.FSlotOf.emplace(names[i], static_cast<int>(i));
   for (size_t i = 0; i < M.States.size(); ++i)
-    P.FStates.push_back({M.States[i].Name, static_cast<int>(1 + i), 0, M.States[i].Rows,
-                         M.States[i].Cols, -1});
+    P.FStates.push_back(
+        {M.States[i].Name, static_cast<int>(1 + i), 0, M.States[i].Rows, M.States[i].Cols, -1});
 }
 
 void TArrayPlanBuilder::BuildExterns() {
@@ -195,15 +200,14 @@ void TArrayPlanBuilder::BuildExterns() {
     TExternSeries series;
     series.SetOptions(def.Options);
     try {
-      const TArray& value = Parse(TrimBlanks(def.Default), scope)->Eval();
+      const PArrayEval expression = Parse(TrimBlanks(def.Default), scope);
+      const TArray& value = expression->Eval();
       if (!value.IsScalar())
-        throw EArrayError("an external variable's default is one number, not " +
-                          SizeText(value));
+        throw EArrayError("an external variable's default is one number, not " + SizeText(value));
       series.Default = value.Data[0];
     } catch (const std::exception& e) {
-      throw EBuildStop{TSimErrorCode::EvaluationFailed,
-                       "The default value of " + Quoted(def.Line) + " fails: " +
-                           WithoutPrefix(e.what())};
+      throw EBuildStop{TSimErrorCode::EvaluationFailed, "The default value of " + Quoted(def.Line) +
+                                                            " fails: " + WithoutPrefix(e.what())};
     }
     for (const TSimSeries& data : P.Data)
       if (data.Name == def.Name) {
@@ -279,10 +283,10 @@ void TArrayPlanBuilder::SizeStates() {
         throw EBuildStop{TSimErrorCode::SizeMismatch,
                          "The initial value " + step.Line + " is empty"};
     } else if (!value.IsScalar() && (value.Rows != s.Rows || value.Cols != s.Cols)) {
-      throw EBuildStop{TSimErrorCode::SizeMismatch,
-                       "The initial value " + step.Line + " gives " + SizeText(value) +
-                           " values for the " + SizeText(s.Rows, s.Cols) + " state variable " +
-                           s.Name};
+      throw EBuildStop{TSimErrorCode::SizeMismatch, "The initial value " + step.Line + " gives " +
+                                                        SizeText(value) + " values for the " +
+                                                        SizeText(s.Rows, s.Cols) +
+                                                        " state variable " + s.Name};
     }
     value.Resize(s.Rows, s.Cols);
     s.Offset = offset;
@@ -317,7 +321,7 @@ void TArrayPlanBuilder::AddEquation(const std::string& name, const std::string& 
     eq.Eval = Parse(WithCurrentTimeDropped(text), scope);
   } catch (const EArraySyntax& e) {
     throw EBuildStop{TSimErrorCode::NotCompilable,
-                     "The equation " + name + " = " + text + " cannot be read: " + e.what()};
+                     "The equation " + name + " = " + text + " cannot be compiled: " + e.what()};
   } catch (const EArrayError& e) {
     throw EBuildStop{TSimErrorCode::MissingValue,
                      "The equation " + name + " = " + text + " cannot run: " + e.what()};
@@ -361,7 +365,8 @@ void TArrayPlanBuilder::BuildPermanentInitials() {
       initial = Parse(d.Initial, scope)->Eval();
     } catch (const std::exception& e) {
       throw EBuildStop{TSimErrorCode::EvaluationFailed,
-                       "The initial value of " + Quoted("defpermanent " + d.Name + " " + d.Initial) +
+                       "The initial value of " +
+                           Quoted("defpermanent " + d.Name + " " + d.Initial) +
                            " fails: " + WithoutPrefix(e.what())};
     }
   }
@@ -409,8 +414,8 @@ void TArrayPlanBuilder::EvaluateOnce() {
         eq.Rows = -2; // left out
         continue;
       }
-      throw EBuildStop{TSimErrorCode::SizeMismatch,
-                       "The equation " + eq.Name + " = " + eq.Text + " cannot run: " + error.what()};
+      throw EBuildStop{TSimErrorCode::SizeMismatch, "The equation " + eq.Name + " = " + eq.Text +
+                                                        " cannot run: " + error.what()};
     } catch (const EParserException& error) {
       if (eq.Target == TArrayPlan::TTarget::Drawn) {
         eq.Rows = -2;
@@ -427,8 +432,8 @@ void TArrayPlanBuilder::EvaluateOnce() {
 void TArrayPlanBuilder::ListOutputs() {
   // drawn flows that failed are dropped
   std::erase_if(P.FEquations, [](const TArrayPlan::TEquation& eq) { return eq.Rows == -2; });
-  const auto add = [&](const std::string& name, TSimVarKind kind, const std::string& text,
-                       int rows, int cols, const TArray* array, int offset) {
+  const auto add = [&](const std::string& name, TSimVarKind kind, const std::string& text, int rows,
+                       int cols, const TArray* array, int offset) {
     for (int k = 0; k < rows * cols; ++k) {
       P.Variables.push_back({ElementName(name, rows, cols, k), kind, text});
       P.FOutputs.push_back({array, array ? k : offset + k});

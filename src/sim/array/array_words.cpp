@@ -89,7 +89,8 @@ class TLagNode : public TArrayEval {
 public:
   TLagNode(TArrayRuntime& runtime, int history, const TArray* state, const TArray* time,
            PArrayEval delay)
-      : FRuntime(runtime), FHistory(history), FState(state), FTime(time), FDelay(std::move(delay)) {}
+      : FRuntime(runtime), FHistory(history), FState(state), FTime(time), FDelay(std::move(delay)) {
+  }
   const TArray& Eval() override {
     const double now = FTime->Data[0];
     FRuntime.LagValue(FHistory, now - Delay(*FDelay, "lag"), now, *FState, FResult);
