@@ -106,8 +106,8 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
 const cli::TCommandRegistrar
     Run({"run", "MODEL [-o OUT.csv] [--solver NAME] [--tend T] [--seed N]",
-         "simulates the model and writes its results as CSV; --seed N repeats the random numbers "
-         "of a run that reported \"seed: N\"",
+         "simulates the model and writes its results as CSV; --seed N repeats the run that "
+         "printed \"seed: N\"",
          RunRun});
 
 } // namespace
