@@ -1,13 +1,16 @@
 // skizza-cli run: simulates a model file and writes its table of results as CSV.
 #include "cli/commands.h"
 #include "cli/model_args.h"
+#include "cli/run_notes.h"
 #include "sim/simulation.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace {
@@ -15,13 +18,23 @@ namespace {
 struct TRunArgs {
   std::string Model, Out, Solver;
   double TEnd = std::numeric_limits<double>::quiet_NaN();
+  std::optional<std::uint64_t> Seed;
 };
+
+// A whole number written in decimal digits only: no sign, no blanks, nothing after it.
+std::optional<std::uint64_t> ParseSeed(const std::string& text) {
+  std::uint64_t seed = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+    return std::nullopt;
+  return seed;
+}
 
 int ParseRunArgs(const std::vector<std::string>& args, TRunArgs& parsed, std::ostream& err) {
   const cli::TCliCommand* command = cli::FindCommand("run");
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "-o" || a == "--solver" || a == "--tend") {
+    if (a == "-o" || a == "--solver" || a == "--tend" || a == "--seed") {
       if (i + 1 >= args.size())
         return cli::UsageError(err, "missing value after " + a, command);
       const std::string& value = args[++i];
@@ -29,6 +42,14 @@ int ParseRunArgs(const std::vector<std::string>& args, TRunArgs& parsed, std::os
         parsed.Out = value;
       } else if (a == "--solver") {
         parsed.Solver = value;
+      } else if (a == "--seed") {
+        parsed.Seed = ParseSeed(value);
+        if (!parsed.Seed)
+          return cli::UsageError(err,
+                                 "--seed needs a whole number from 0 to " +
+                                     std::to_string(std::numeric_limits<std::uint64_t>::max()) +
+                                     ", not " + value,
+                                 command);
       } else {
         const auto [end, ec] =
             std::from_chars(value.data(), value.data() + value.size(), parsed.TEnd);
@@ -62,9 +83,9 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
   TSimOptions options;
   options.Solver = parsed.Solver;
   options.TEnd = parsed.TEnd;
+  options.Seed = parsed.Seed;
   const TSimResult result = model->Run(options);
-  if (!result.SolverNote.empty())
-    err << result.SolverNote << '\n';
+  cli::PrintRunNotes(result, err);
   if (!result.OK) {
     err << result.Message << '\n';
     return cli::exFailed;
@@ -83,7 +104,10 @@ int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream
   return cli::exOK;
 }
 
-const cli::TCommandRegistrar Run({"run", "MODEL [-o OUT.csv] [--solver NAME] [--tend T]",
-                                  "simulates the model and writes its results as CSV", RunRun});
+const cli::TCommandRegistrar
+    Run({"run", "MODEL [-o OUT.csv] [--solver NAME] [--tend T] [--seed N]",
+         "simulates the model and writes its results as CSV; --seed N repeats the run that "
+         "printed \"seed: N\"",
+         RunRun});
 
 } // namespace

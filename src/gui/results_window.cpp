@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPdfWriter>
@@ -24,7 +25,9 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -37,6 +40,29 @@ QPushButton* Button(const QString& caption, const char* name, const QString& tip
   b->setToolTip(tip);
   return b;
 }
+
+// A seed is a whole number that fits 64 bits; empty asks for a new one.
+std::optional<std::uint64_t> SeedOf(const QString& text) {
+  bool ok = false;
+  const qulonglong seed = text.toULongLong(&ok, 10);
+  if (!ok)
+    return std::nullopt;
+  return static_cast<std::uint64_t>(seed);
+}
+
+// Keys that would make the seed anything else are refused as they are typed.
+class TSeedValidator : public QValidator {
+public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    if (input.isEmpty())
+      return Acceptable;
+    for (const QChar c : input)
+      if (c < u'0' || c > u'9')
+        return Invalid;
+    return SeedOf(input) ? Acceptable : Invalid;
+  }
+};
 
 // The sliders moved away from the model's own values set their parameters; the others follow
 // their lines, so that a parameter made of a moved one moves with it.
@@ -76,8 +102,27 @@ TResultsWindow::TResultsWindow(QWidget* parent) : QMainWindow(parent) {
   RunProgress->setAccessibleName("Progress of the run");
   RunProgress->setRange(0, 1000);
   CancelRunBtn = Button("Cancel", "CancelRunBtn", "Stop the run");
+  SeedBox = new QWidget;
+  SeedBox->setObjectName("SeedBox");
+  auto* seedLayout = new QHBoxLayout(SeedBox);
+  seedLayout->setContentsMargins(12, 0, 0, 0);
+  auto* seedLabel = new QLabel("Seed:");
+  SeedEdit = new QLineEdit;
+  SeedEdit->setObjectName("SeedEdit");
+  SeedEdit->setAccessibleName("Seed");
+  SeedEdit->setPlaceholderText("new each run");
+  SeedEdit->setToolTip("The seed of the random numbers; type the seed of a run to repeat it");
+  SeedEdit->setValidator(new TSeedValidator(SeedEdit));
+  SeedEdit->setMaxLength(20);
+  SeedEdit->setMinimumWidth(SeedEdit->fontMetrics().horizontalAdvance("18446744073709551615") + 16);
+  seedLabel->setBuddy(SeedEdit);
+  seedLayout->addWidget(seedLabel);
+  seedLayout->addWidget(SeedEdit);
+  SeedBox->hide();
+  connect(SeedEdit, &QLineEdit::editingFinished, this, [this] { SeedEdited(); });
   top->addWidget(ExportPlotBtn);
   top->addWidget(ExportTableBtn);
+  top->addWidget(SeedBox);
   top->addStretch(1);
   top->addWidget(RunProgress);
   top->addWidget(CancelRunBtn);
@@ -160,6 +205,7 @@ void TResultsWindow::Simulate(std::unique_ptr<TSimModel> model, const QString& m
   FLastSteps = 0;
   setWindowTitle("Simulation results - " + modelName);
   FSliders->SetParameters(FModel->Parameters(), FModel->Groups());
+  SeedBox->setVisible(FModel->UsesRandomNumbers());
   MessageLabel->hide();
   StartRun();
 }
@@ -178,7 +224,19 @@ void TResultsWindow::StartRun() {
   SetRunning(true);
   StatusLine->setText("Running...");
   FRunClock.start();
-  FRunner->Start(FModel);
+  FRunSeedText = SeedEdit->text();
+  FRunner->Start(FModel, RunOptions());
+}
+
+TSimOptions TResultsWindow::RunOptions() const {
+  TSimOptions options;
+  options.Seed = SeedOf(SeedEdit->text());
+  return options;
+}
+
+void TResultsWindow::SeedEdited() {
+  if (SeedEdit->text() != FRunSeedText)
+    Rerun();
 }
 
 void TResultsWindow::ParameterChanged(int, double) {
@@ -203,7 +261,8 @@ void TResultsWindow::Rerun() {
   ApplySliders(*FModel, *FSliders);
   // Values that make the model crawl would freeze the window: beyond the steps a usual run
   // takes, the run moves to the worker.
-  TSimOptions options;
+  TSimOptions options = RunOptions();
+  FRunSeedText = SeedEdit->text();
   options.MaxSteps = std::max<std::int64_t>(10000, 20 * FLastSteps);
   QElapsedTimer timer;
   timer.start();
@@ -246,6 +305,8 @@ void TResultsWindow::ShowResult(std::shared_ptr<const TSimResult> result) {
   MessageLabel->setVisible(failed);
   ExportTableBtn->setEnabled(!r.Times.empty());
   ExportPlotBtn->setEnabled(CurrentPlot() != nullptr);
+  if (r.UsesRandom)
+    SeedBox->show();
   ShowStatus(r);
 }
 
@@ -256,8 +317,13 @@ void TResultsWindow::ShowStatus(const TSimResult& r) {
   parts << QString("%1 output times, %2 steps").arg(r.Times.size()).arg(r.Steps);
   if (r.Status == ssCancelled)
     parts << "cancelled";
+  if (r.UsesRandom)
+    parts << "Seed " + QString::number(r.Seed);
   if (!r.SolverNote.empty())
     parts << QString::fromStdString(r.SolverNote);
+  for (const std::string& note : r.WordNotes)
+    parts << QString::fromStdString(note);
+  parts << FPlotsCut;
   if (FModel && !FModel->SkippedCommands().empty()) {
     QStringList skipped;
     for (const std::string& line : FModel->SkippedCommands())

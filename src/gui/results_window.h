@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QStringList>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ class QChart;
 class QChartView;
 class QDockWidget;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
@@ -53,6 +55,10 @@ public:
   TSimModel* Model() const { return FModel.get(); }
   // The last result shown; empty before the first run ends.
   const TSimResult& Result() const;
+  // Shows a result as if the model's run had given it.
+  void ShowResult(std::shared_ptr<const TSimResult> result);
+  // What the next run is given: the seed typed in, none when the field is empty.
+  TSimOptions RunOptions() const;
   TParameterSliders& Sliders() const { return *FSliders; }
 
   // The time plots (one per "out" plot number), then the phase plane when there is one.
@@ -72,6 +78,9 @@ public:
   QTableView* ResultTable;
   QLabel* MessageLabel;
   QLabel* StatusLine;
+  // Shown only for a model that draws random numbers; empty: a new seed each run.
+  QWidget* SeedBox;
+  QLineEdit* SeedEdit;
   QProgressBar* RunProgress;
   QPushButton* CancelRunBtn;
   QPushButton* ExportPlotBtn;
@@ -90,8 +99,8 @@ protected:
 private:
   void StartRun();
   void RunEnded(std::shared_ptr<const TSimResult> result);
-  void ShowResult(std::shared_ptr<const TSimResult> result);
   void SetRunning(bool running);
+  void SeedEdited();
   void ParameterChanged(int index, double value);
   // Builds the plots of a model's first result; later results of that model only refill them.
   void BuildPlots(const TSimResult& result);
@@ -114,6 +123,8 @@ private:
   void FillPlot(TPlot& plot, const TSimResult& result);
 
   std::vector<TPlot> FPlots;
+  // Says which plots were given fewer lines than their lists name; empty when none.
+  QStringList FPlotsCut;
   std::shared_ptr<TSimModel> FModel;
   std::shared_ptr<const TSimResult> FResult;
   TSimRunner* FRunner;
@@ -123,6 +134,8 @@ private:
   QChartView* FPhasePlot = nullptr;
   QString FModelName;
   bool FPlotsBuilt = false;
+  // The seed text the last run started with, so that leaving the field unchanged re-runs nothing.
+  QString FRunSeedText;
   // Parameter values wait here while a run is in flight.
   bool FRerunPending = false;
   // A run this fast re-runs on the GUI thread.

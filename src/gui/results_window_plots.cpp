@@ -15,6 +15,10 @@
 
 namespace {
 
+// A state vector of thousands of elements would bury the window under its lines and legend.
+constexpr size_t MaxPlotLines = 100;
+constexpr size_t MaxLegendLines = 24;
+
 const TSimSeries* FindObserved(const TSimResult& result, const std::string& name) {
   for (const TSimSeries& s : result.Observed)
     if (s.Name == name)
@@ -113,6 +117,7 @@ void TResultsWindow::BuildPlots(const TSimResult& result) {
     delete page;
   }
   FPlots.clear();
+  FPlotsCut.clear();
   FTimePlots.clear();
   FPhasePlot = nullptr;
 
@@ -123,19 +128,20 @@ void TResultsWindow::BuildPlots(const TSimResult& result) {
     TPlot plot =
         MakePlot(QString("TimePlot%1").arg(asked.Number), QString("Plot %1").arg(asked.Number), x);
     QChart* chart = plot.View->chart();
+    size_t drawable = 0;
     for (const std::string& item : asked.Items) {
       const std::string observed = ObservedName(item);
+      if (observed.empty() ? result.IndexOf(item) < 0 : !FindObserved(result, observed))
+        continue;
+      if (++drawable > MaxPlotLines)
+        continue;
       QXYSeries* series = nullptr;
       if (!observed.empty()) {
-        if (!FindObserved(result, observed))
-          continue;
         auto* markers = new QScatterSeries;
         markers->setMarkerSize(7);
         markers->setName(QString::fromStdString(observed) + " observed");
         series = markers;
       } else {
-        if (result.IndexOf(item) < 0)
-          continue;
         series = new QLineSeries;
         series->setName(QString::fromStdString(item));
       }
@@ -147,6 +153,12 @@ void TResultsWindow::BuildPlots(const TSimResult& result) {
       plot.Lines.push_back(
           {series, asked.X, observed.empty() ? item : observed, !observed.empty()});
     }
+    if (drawable > MaxPlotLines)
+      FPlotsCut << QString("%1 shows the first %2 of %3 lines")
+                       .arg(chart->title())
+                       .arg(MaxPlotLines)
+                       .arg(drawable);
+    chart->legend()->setVisible(plot.Lines.size() <= MaxLegendLines);
     // Observed markers take the colour of the line of the same name.
     for (TLine& marker : plot.Lines) {
       if (!marker.Observed)

@@ -1,5 +1,7 @@
 // skizza-cli run: the CSV table of a simulation, its options and its failures.
+#include "cli/run_notes.h"
 #include "cli_run.h"
+#include "sim/simulation.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -120,10 +122,81 @@ TEST(RunCommand, FailuresAndUsage) {
         TCase{{"run", Example("logistic.ini"), "--tend", "inf"}, cli::exUsage, "finite number"},
         TCase{{"run", Example("nothing.ini")}, cli::exFailed, "does not exist"},
         TCase{{"run", std::string(SKIZZA_EXAMPLES)}, cli::exFailed, "is a folder"},
-        TCase{{"run", Example("logistic.ini"), "--tend", "-1"}, cli::exFailed, "end time"}}) {
+        TCase{{"run", Example("logistic.ini"), "--tend", "-1"}, cli::exFailed, "end time"},
+        TCase{{"run", Example("logistic.ini"), "--seed"}, cli::exUsage, "missing value"}}) {
     const TRun r = RunCommand(c.Args);
     EXPECT_EQ(r.Code, c.Code) << c.Message;
     EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+  }
+}
+
+TEST(RunCommand, TheSeedIsAWholeNumberThatFitsSixtyFourBits) {
+  for (const char* bad : {"-1", "+1", "1.5", "1e3", "0x10", " 7", "7 ", "seven", "",
+                          "18446744073709551616", "99999999999999999999999"}) {
+    const TRun r = RunCommand({"run", Example("logistic.ini"), "--seed", bad});
+    EXPECT_EQ(r.Code, cli::exUsage) << '"' << bad << '"';
+    EXPECT_EQ(r.Out, "") << bad;
+    EXPECT_NE(r.Err.find("--seed needs a whole number from 0 to 18446744073709551615, not " +
+                         std::string(bad) + "\n"),
+              std::string::npos)
+        << r.Err;
+    EXPECT_NE(r.Err.find("[--seed N]"), std::string::npos) << r.Err;
+  }
+  // A model without random numbers takes a seed and says nothing of it.
+  const TRun plain = RunCommand({"run", Example("logistic.ini")});
+  for (const char* good : {"0", "42", "18446744073709551615"}) {
+    const TRun r = RunCommand({"run", Example("logistic.ini"), "--seed", good});
+    EXPECT_EQ(r.Code, cli::exOK) << good << ": " << r.Err;
+    EXPECT_EQ(r.Err, "") << good;
+    EXPECT_EQ(r.Out, plain.Out) << good;
+  }
+}
+
+TEST(RunCommand, HelpNamesTheSeed) {
+  const TRun r = RunCommand({"--help"});
+  EXPECT_NE(r.Out.find("run MODEL [-o OUT.csv] [--solver NAME] [--tend T] [--seed N]"),
+            std::string::npos)
+      << r.Out;
+  EXPECT_NE(r.Out.find("\"seed: N\""), std::string::npos) << r.Out;
+}
+
+// The solver that stood in, each word that ran with skizza's meaning, then the seed, one line
+// each; the seed only when the run drew random numbers, 0 included.
+TEST(RunCommand, NotesOfARun) {
+  struct TCase {
+    const char* Name;
+    TSimResult Result;
+    const char* Printed;
+  };
+  const auto result = [](std::string solverNote, std::vector<std::string> words, bool random,
+                         std::uint64_t seed) {
+    TSimResult r;
+    r.SolverNote = std::move(solverNote);
+    r.WordNotes = std::move(words);
+    r.UsesRandom = random;
+    r.Seed = seed;
+    return r;
+  };
+  const TCase cases[] = {
+      {"nothing to say", result("", {}, false, 99), ""},
+      {"random", result("", {}, true, 123456789), "seed: 123456789\n"},
+      {"seed 0", result("", {}, true, 0), "seed: 0\n"},
+      {"largest seed", result("", {}, true, 18446744073709551615u), "seed: 18446744073709551615\n"},
+      {"every note",
+       result("The solver ode113 is not available here; the model ran with ode45",
+              {"lag: x at t - T from the run's own history", "drawuniform: skizza's own numbers"},
+              true, 7),
+       "The solver ode113 is not available here; the model ran with ode45\n"
+       "lag: x at t - T from the run's own history\n"
+       "drawuniform: skizza's own numbers\n"
+       "seed: 7\n"},
+      {"words only", result("", {"lag: one", "externlag: two"}, false, 7),
+       "lag: one\nexternlag: two\n"},
+  };
+  for (const TCase& c : cases) {
+    std::ostringstream err;
+    cli::PrintRunNotes(c.Result, err);
+    EXPECT_EQ(err.str(), c.Printed) << c.Name;
   }
 }
 

@@ -17,11 +17,15 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableView>
@@ -53,6 +57,40 @@ void ReadNextMessage(QString& text) {
       box->accept();
     }
   });
+}
+
+QStringList LegendLabels(QChartView* view) {
+  QStringList labels;
+  for (QLegendMarker* marker : view->chart()->legend()->markers())
+    labels << marker->label();
+  return labels;
+}
+
+QString AxisTitle(QChartView* view, Qt::Orientation orientation) {
+  return view->chart()->axes(orientation).front()->titleText();
+}
+
+// A result as a run gives it for a state vector N(1:3) and a 2-by-2 state matrix A (column by
+// column), with an auxiliary after them: at the k-th time, the i-th column holds 10 i + k.
+std::shared_ptr<TSimResult> ElementResult() {
+  auto r = std::make_shared<TSimResult>();
+  r->OK = true;
+  r->Status = ssOK;
+  r->Solver = "rk4";
+  r->Names = {"N(1)", "N(2)", "N(3)", "A(1,1)", "A(2,1)", "A(1,2)", "A(2,2)", "total"};
+  r->Kinds.assign(7, svState);
+  r->Kinds.push_back(svAuxiliary);
+  r->Times = {0, 1, 2, 3};
+  for (size_t i = 0; i < r->Names.size(); ++i)
+    r->Columns.push_back({10.0 * i, 10.0 * i + 1, 10.0 * i + 2, 10.0 * i + 3});
+  return r;
+}
+
+QList<QPointF> Pairs(const std::vector<double>& xs, const std::vector<double>& ys) {
+  QList<QPointF> points;
+  for (size_t k = 0; k < xs.size(); ++k)
+    points << QPointF(xs[k], ys[k]);
+  return points;
 }
 
 std::vector<std::string> SplitCsv(const std::string& line) {
@@ -489,6 +527,158 @@ private slots:
     QVERIFY(SimulateExample("logistic.ini") == w);
     QVERIFY(w->Result().OK);
     QCOMPARE(w->Result().Times.size(), size_t(101));
+  }
+
+  // Each element of a state vector or matrix is a column of its own, named as MATLAB indexes it;
+  // the names reach the legends, axis titles and table headers as they are.
+  void elementColumnsArePlottedAndTabulated() {
+    const std::shared_ptr<TSimResult> r = ElementResult();
+    const QStringList states = {"N(1)", "N(2)", "N(3)", "A(1,1)", "A(2,1)", "A(1,2)", "A(2,2)"};
+    {
+      // Without "out" commands every element of the state variables has its line.
+      TResultsWindow w;
+      w.ShowResult(r);
+      QCOMPARE(w.TimePlots().size(), size_t(1));
+      QChartView* plot = w.TimePlots()[0];
+      QCOMPARE(SeriesNames(plot), states);
+      QCOMPARE(LegendLabels(plot), states);
+      QVERIFY(plot->chart()->legend()->isVisible());
+      QCOMPARE(Points(plot, 4), Pairs(r->Times, r->Columns[4]));
+      QVERIFY(!w.PhasePlot());
+    }
+    r->Plots = {{1, {"N(1)", "N(3)", "A(2,1)", "nothing(1)"}, "t"}, {2, {"A(1,2)"}, "N(2)"}};
+    r->Axes = {{'x', "N(1)", 0, 10, false}, {'y', "A(2,2)", 0, 10, false}};
+    TResultsWindow w;
+    w.ShowResult(r);
+    QCOMPARE(w.TimePlots().size(), size_t(2));
+    QCOMPARE(SeriesNames(w.TimePlots()[0]), QStringList({"N(1)", "N(3)", "A(2,1)"}));
+    QCOMPARE(LegendLabels(w.TimePlots()[0]), QStringList({"N(1)", "N(3)", "A(2,1)"}));
+    QCOMPARE(Points(w.TimePlots()[0], 2), Pairs(r->Times, r->Columns[4]));
+    QCOMPARE(AxisTitle(w.TimePlots()[1], Qt::Horizontal), QString("N(2)"));
+    QCOMPARE(Points(w.TimePlots()[1], 0), Pairs(r->Columns[1], r->Columns[5]));
+
+    QVERIFY(w.PhasePlot());
+    QCOMPARE(AxisTitle(w.PhasePlot(), Qt::Horizontal), QString("N(1)"));
+    QCOMPARE(AxisTitle(w.PhasePlot(), Qt::Vertical), QString("A(2,2)"));
+    QCOMPARE(SeriesNames(w.PhasePlot()), QStringList({"A(2,2) against N(1)"}));
+    QCOMPARE(Points(w.PhasePlot(), 0), Pairs(r->Columns[0], r->Columns[6]));
+
+    QAbstractItemModel* table = w.ResultTable->model();
+    QCOMPARE(table->columnCount(), 9);
+    QCOMPARE(table->rowCount(), 4);
+    for (size_t i = 0; i < r->Names.size(); ++i)
+      QCOMPARE(table->headerData(int(i) + 1, Qt::Horizontal).toString(),
+               QString::fromStdString(r->Names[i]));
+    QCOMPARE(table->data(table->index(3, 6)).toString(), QString("53"));
+
+    // A name holding a comma is quoted, so that the header keeps one field per column.
+    const QString name = dir.filePath("elements.csv");
+    QVERIFY(w.ExportTable(name));
+    std::ifstream in(name.toStdString());
+    std::string line;
+    QVERIFY(std::getline(in, line));
+    const std::string header = "t,N(1),N(2),N(3),\"A(1,1)\",\"A(2,1)\",\"A(1,2)\",\"A(2,2)\",total";
+    QCOMPARE(line, header);
+    QVERIFY(std::getline(in, line));
+    QCOMPARE(line, std::string("0,0,10,20,30,40,50,60,70"));
+  }
+
+  // A long state vector draws its first hundred elements, without a legend, and says so.
+  void aLongVectorDrawsItsFirstHundredLines() {
+    auto r = std::make_shared<TSimResult>();
+    r->OK = true;
+    r->Status = ssOK;
+    r->Times = {0, 1};
+    for (int i = 1; i <= 150; ++i) {
+      r->Names.push_back("C(" + std::to_string(i) + ")");
+      r->Kinds.push_back(svState);
+      r->Columns.push_back({double(i), double(2 * i)});
+    }
+    const struct {
+      size_t Elements;
+      int Lines;
+      bool Legend;
+      QString Said;
+    } cases[] = {
+        {24, 24, true, ""},
+        {25, 25, false, ""},
+        {100, 100, false, ""},
+        {150, 100, false, "Plot 1 shows the first 100 of 150 lines"},
+    };
+    for (const auto& c : cases) {
+      auto part = std::make_shared<TSimResult>(*r);
+      part->Names.resize(c.Elements);
+      part->Kinds.resize(c.Elements);
+      part->Columns.resize(c.Elements);
+      TResultsWindow w;
+      w.ShowResult(part);
+      QChartView* plot = w.TimePlots()[0];
+      QCOMPARE(plot->chart()->series().size(), c.Lines);
+      QCOMPARE(SeriesNames(plot).back(), QString("C(%1)").arg(c.Lines));
+      QCOMPARE(plot->chart()->legend()->isVisible(), c.Legend);
+      QCOMPARE(w.StatusLine->text().contains("shows the first"), !c.Said.isEmpty());
+      QVERIFY2(w.StatusLine->text().contains(c.Said), qPrintable(w.StatusLine->text()));
+      QCOMPARE(w.ResultTable->model()->columnCount(), int(c.Elements) + 1);
+    }
+  }
+
+  // The seed field shows for a model that draws random numbers; the status line names the seed
+  // that ran, and typing it in gives every later run that seed.
+  void seedFieldRepeatsARun() {
+    TResultsWindow* w = SimulateExample("predator_prey.ini");
+    QVERIFY(w);
+    QVERIFY(!w->SeedBox->isVisibleTo(w));
+    QVERIFY(!w->StatusLine->text().contains("Seed"));
+    QVERIFY(!w->RunOptions().Seed);
+    QCOMPARE(w->SeedEdit->placeholderText(), QString("new each run"));
+    QCOMPARE(w->SeedBox->findChild<QLabel*>()->text(), QString("Seed:"));
+
+    auto random = std::make_shared<TSimResult>(w->Result());
+    random->UsesRandom = true;
+    random->Seed = 123456789;
+    random->WordNotes = {"lag: N at t - T from the run's own steps",
+                         "drawuniform: skizza's own random numbers"};
+    w->ShowResult(random);
+    QVERIFY(w->SeedBox->isVisibleTo(w));
+    const QString status = w->StatusLine->text();
+    for (const QString& part : {QString("Seed 123456789"), QString("lag: N at t - T"),
+                                QString("drawuniform: skizza's own random numbers")})
+      QVERIFY2(status.contains(part), qPrintable(status));
+
+    const struct {
+      QString Typed, Kept;
+    } cases[] = {
+        {"123456789", "123456789"},
+        {"0", "0"},
+        {"-1", "1"},
+        {"+7", "7"},
+        {"12a3 4.5", "12345"},
+        {"18446744073709551615", "18446744073709551615"},
+        {"18446744073709551616", "1844674407370955161"},
+        {"184467440737095516159", "18446744073709551615"},
+        {"99999999999999999999", "9999999999999999999"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+      w->SeedEdit->clear();
+      QTest::keyClicks(w->SeedEdit, c.Typed);
+      QCOMPARE(w->SeedEdit->text(), c.Kept);
+      const std::optional<std::uint64_t> seed = w->RunOptions().Seed;
+      QCOMPARE(seed.has_value(), !c.Kept.isEmpty());
+      if (seed)
+        QCOMPARE(QString::number(*seed), c.Kept);
+    }
+
+    // Enter runs again with the seed typed; leaving it unchanged runs nothing more.
+    QSignalSpy runs(w, &TResultsWindow::RunFinished);
+    w->SeedEdit->setText("42");
+    QTest::keyClick(w->SeedEdit, Qt::Key_Return);
+    QVERIFY(QTest::qWaitFor([&] { return runs.size() == 1; }, 30000));
+    QVERIFY(WaitForRun(w));
+    QTest::keyClick(w->SeedEdit, Qt::Key_Return);
+    QTest::qWait(20);
+    QCOMPARE(runs.size(), 1);
+    QVERIFY(w->RunOptions().Seed == 42u);
   }
 
   void everyControlIsNamed() {
