@@ -5,17 +5,20 @@
 #include "sim/array/array_support.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 using namespace array_support;
 
 namespace {
 
-// The arithmetic runs over a block without branches or calls, so that it vectorises; then the
-// block's results that are not finite are done again by the routine, which raises its error or
-// passes the NaN on.
+// The arithmetic runs over a block without branches or calls, so that it vectorises, and
+// notes in the same pass whether any result is not finite (v - v is +0 for a finite v, else NaN,
+// whose bits an integer "or" collects); only then are the block's results that are not finite
+// done again by the routine, which raises its error or passes the NaN on.
 constexpr int Block = 256;
 
 template <int AStep, int BStep, class TArith>
@@ -23,11 +26,16 @@ void FastLoop(TArith arith, TDoubleFunc routine, const double* a, const double* 
               int n) {
   for (int start = 0; start < n; start += Block) {
     const int end = std::min(n, start + Block);
-    for (int i = start; i < end; ++i)
-      out[i] = arith(a[i * AStep], b[i * BStep]);
-    for (int i = start; i < end; ++i)
-      if (!std::isfinite(out[i])) [[unlikely]]
-        out[i] = Call(routine, a[i * AStep], b[i * BStep]);
+    std::uint64_t notFinite = 0;
+    for (int i = start; i < end; ++i) {
+      const double v = arith(a[i * AStep], b[i * BStep]);
+      out[i] = v;
+      notFinite |= std::bit_cast<std::uint64_t>(v - v);
+    }
+    if (notFinite != 0) [[unlikely]]
+      for (int i = start; i < end; ++i)
+        if (!std::isfinite(out[i]))
+          out[i] = Call(routine, a[i * AStep], b[i * BStep]);
   }
 }
 
