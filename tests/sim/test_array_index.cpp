@@ -80,6 +80,18 @@ TEST(AssignLinear, GrowsAVectorWithZeros) {
             "index 5 is out of range (2x2)");
 }
 
+TEST(AssignLinear, AGrowthBeyondMemoryOrABadIndexLeavesXAsItWas) {
+  TArray x = Row({1, 2});
+  const TArray far = TArray::Scalar(1e12), half = Row({1, 2.5});
+  EXPECT_EQ(ArrayErrorOf([&] { AssignLinear(x, &far, TArray::Scalar(1)); }),
+            "an array of 1x1000000000000 elements is too large");
+  EXPECT_EQ(ArrayErrorOf([&] { Assign2(x, &far, &far, TArray::Scalar(1)); }),
+            "an array of 1000000000000x1000000000000 elements is too large");
+  EXPECT_EQ(ArrayErrorOf([&] { AssignLinear(x, &half, TArray::Scalar(1)); }),
+            "index 2.5 is not a positive whole number");
+  EXPECT_TRUE(SameArray(x, Row({1, 2})));
+}
+
 TEST(AssignLinear, TakesAScalarOrAsManyElements) {
   TArray x = Cols(2, 2, {1, 2, 3, 4});
   AssignLinear(x, nullptr, TArray::Scalar(5));

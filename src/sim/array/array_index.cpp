@@ -125,13 +125,17 @@ void GrowLinear(TArray& x, double largest) {
     throw EArrayError("index " + NumberText(largest) + " is out of range (" + SizeText(x) + ")");
 }
 
-// Without its singleton extents, as MATLAB compares the sizes of the two sides.
-std::vector<int> Extents(int rows, int cols) {
-  std::vector<int> extents;
+// Whether the sizes agree once their extents of 1 are left out, as MATLAB compares the two
+// sides of an assignment.
+bool SameExtents(int rows, int cols, const TArray& v) {
+  int a[2], b[2], na = 0, nb = 0;
   for (int e : {rows, cols})
     if (e != 1)
-      extents.push_back(e);
-  return extents;
+      a[na++] = e;
+  for (int e : {v.Rows, v.Cols})
+    if (e != 1)
+      b[nb++] = e;
+  return std::equal(a, a + na, b, b + nb);
 }
 
 } // namespace
@@ -196,7 +200,7 @@ void Assign2(TArray& x, const TArray* rows, const TArray* cols, const TArray& v)
   } else if (!cols && x.Cols == 0) {
     nc = nr == 1 ? v.Count() : v.Cols;
   }
-  if (!v.IsScalar() && Extents(nr, nc) != Extents(v.Rows, v.Cols))
+  if (!v.IsScalar() && !SameExtents(nr, nc, v))
     SizesDisagree(nr, nc, v.Rows, v.Cols);
   Grow(x, rows ? LargestIndex(*rows) : nr, cols ? LargestIndex(*cols) : nc);
   for (int j = 0; j < nc; ++j)

@@ -5,17 +5,20 @@
 #include "sim/array/array_support.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 using namespace array_support;
 
 namespace {
 
-// The arithmetic runs over a block without branches or calls, so that it vectorises; then the
-// block's results that are not finite are done again by the routine, which raises its error or
-// passes the NaN on.
+// The arithmetic runs over a block without branches or calls, so that it vectorises, and
+// notes in the same pass whether any result is not finite (v - v is +0 for a finite v, else NaN,
+// whose bits an integer "or" collects); only then are the block's results that are not finite
+// done again by the routine, which raises its error or passes the NaN on.
 constexpr int Block = 256;
 
 template <int AStep, int BStep, class TArith>
@@ -23,11 +26,16 @@ void FastLoop(TArith arith, TDoubleFunc routine, const double* a, const double* 
               int n) {
   for (int start = 0; start < n; start += Block) {
     const int end = std::min(n, start + Block);
-    for (int i = start; i < end; ++i)
-      out[i] = arith(a[i * AStep], b[i * BStep]);
-    for (int i = start; i < end; ++i)
-      if (!std::isfinite(out[i])) [[unlikely]]
-        out[i] = Call(routine, a[i * AStep], b[i * BStep]);
+    std::uint64_t notFinite = 0;
+    for (int i = start; i < end; ++i) {
+      const double v = arith(a[i * AStep], b[i * BStep]);
+      out[i] = v;
+      notFinite |= std::bit_cast<std::uint64_t>(v - v);
+    }
+    if (notFinite != 0) [[unlikely]]
+      for (int i = start; i < end; ++i)
+        if (!std::isfinite(out[i]))
+          out[i] = Call(routine, a[i * AStep], b[i * BStep]);
   }
 }
 
@@ -191,26 +199,32 @@ void Range(double a, double s, double b, TArray& out) {
     out.Data[n / 2] = (a + last) / 2;
 }
 
+namespace {
+
+// The height of a row of parts: that of its first part that is not empty, 0 when all are.
+int RowHeight(const std::vector<const TArray*>& row) {
+  for (const TArray* part : row)
+    if (!part->IsEmpty())
+      return part->Rows;
+  return 0;
+}
+
+} // namespace
+
 void Concatenate(const std::vector<std::vector<const TArray*>>& rows, TArray& out) {
-  // each row's height and width, -1 high for a row of empty parts only
-  std::vector<std::pair<int, int>> blocks;
   int height = 0, width = -1;
   for (const auto& row : rows) {
-    int h = -1, w = 0;
-    const TArray* first = nullptr;
+    const int h = RowHeight(row);
+    int w = 0;
     for (const TArray* part : row) {
       assert(part != &out && "a concatenation may not overwrite its part");
       if (part->IsEmpty())
         continue;
-      if (!first)
-        first = part;
-      else if (part->Rows != h)
-        SizesDisagree(first->Rows, w, part->Rows, part->Cols, " side by side");
-      h = part->Rows;
+      if (part->Rows != h)
+        SizesDisagree(h, w, part->Rows, part->Cols, " side by side");
       w += part->Cols;
     }
-    blocks.emplace_back(h, w);
-    if (h < 0)
+    if (h == 0)
       continue;
     if (width >= 0 && w != width)
       SizesDisagree(height, width, h, w, " one above the other");
@@ -223,11 +237,9 @@ void Concatenate(const std::vector<std::vector<const TArray*>>& rows, TArray& ou
   }
   ResizeChecked(out, height, width);
   int top = 0;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (blocks[i].first < 0)
-      continue;
+  for (const auto& row : rows) {
     int left = 0;
-    for (const TArray* part : rows[i]) {
+    for (const TArray* part : row) {
       if (part->IsEmpty())
         continue;
       for (int c = 0; c < part->Cols; ++c)
@@ -235,6 +247,6 @@ void Concatenate(const std::vector<std::vector<const TArray*>>& rows, TArray& ou
                     &out.At(top, left + c));
       left += part->Cols;
     }
-    top += blocks[i].first;
+    top += RowHeight(row);
   }
 }
