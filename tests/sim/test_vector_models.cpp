@@ -108,6 +108,8 @@ void ExpectMatches(const TReference& ref, std::string (*resultName)(std::string)
       if (!(error <= worst)) {
         worst = error;
         at = k;
+        if (std::isnan(error))
+          break; // a NaN must not be passed over
       }
     }
     EXPECT_LE(worst, ref.Tolerance) << name << " at t = " << table.Times[at] << ": "
@@ -119,7 +121,7 @@ std::string SameName(std::string name) {
   return name;
 }
 
-const TSimOptions OwnSolver;
+const TSimOptions OwnSolver{};
 
 TSimOptions Ode45Tight() {
   TSimOptions options;
