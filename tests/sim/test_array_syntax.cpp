@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusalCase{"1 +", "missing a value after '+' at character 3"},
         TRefusalCase{"-", "missing a value after '-' at character 1"},
         TRefusalCase{"a b", "unexpected 'b' at character 3"},
-        TRefusalCase{"a 'b'", "unexpected ''b'' at character 3"},
+        TRefusalCase{"a 'b'", "unexpected text 'b' at character 3"},
         TRefusalCase{"'abc", "the text has no closing quote at character 1"},
         TRefusalCase{"x = 'it''s", "no closing quote at character 5"},
         TRefusalCase{"1e", "the number 1e lacks its exponent at character 1"},
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusalCase{"\"abc\"", "unexpected '\"' at character 1"},
         TRefusalCase{"for", "'for' is a reserved word, not a value, at character 1"},
         TRefusalCase{"1 + if", "'if' is a reserved word"},
-        TRefusalCase{"a ''", "unexpected ''''"}));
+        TRefusalCase{"a ''", "unexpected text '' at character 3"}));
 
 TEST(ArrayExpressionDepth, NestingBeyondAFewHundredLevelsIsRefused) {
   const std::string open(300, '(');
