@@ -362,6 +362,7 @@ TEST(ArrayFunctions, TakeBlanksAnywhereInTheFirstLine) {
   const TSignatureCase cases[] = {{"  function   y=f( a ,b )  % two inputs", "f", "y", {"a", "b"}},
                                   {"function y = g", "g", "y", {}},
                                   {"function y = g()", "g", "y", {}},
+                                  {"function y = g (t)", "g", "y", {"t"}},
                                   {"function [ y ] = h(x)", "h", "y", {"x"}},
                                   {"function\ty\t=\tk(x1,x_2)", "k", "y", {"x1", "x_2"}},
                                   {"function x = same(x)", "same", "x", {"x"}},
@@ -447,7 +448,9 @@ INSTANTIATE_TEST_SUITE_P(
         TFunctionRefusal{{"function y = f(x)", "y = x", "function z = g(x)", "return"},
                          "cannot run line 3 (function z = g(x))"},
         TFunctionRefusal{{"function y = f(x)", "y = (x", "return"},
-                         "The function f, line 2: missing ')' for the '(' at character 5"}));
+                         "The function f, line 2: missing ')' for the '(' at character 5"},
+        TFunctionRefusal{{"function y = f(x)", "y = 0;", "if x >", "end", "return"},
+                         "The function f, line 3: missing a value after '>' at character 6"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, ArrayFunctionRefusals,
