@@ -1,5 +1,6 @@
 // Every seed and every input a fuzz target once failed on goes through the same target function
 // on each test run: a mended crash stays mended, and the invariants hold on the seeds.
+#include "../../fuzz/targets/array_parse.h"
 #include "../../fuzz/targets/config_file.h"
 #include "../../fuzz/targets/equations.h"
 #include "../../fuzz/targets/expression.h"
@@ -47,6 +48,7 @@ const TTarget Targets[] = {
     {"equations", FuzzEquations},
     {"scheme_fragment", FuzzSchemeFragment},
     {"sim_model", FuzzSimModel},
+    {"array_parse", FuzzArrayParse},
 };
 
 std::vector<fs::path> FilesIn(const fs::path& folder) {

@@ -198,8 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
         TTreeCase{"[[1 2] [3]]", "[[1, 2], [3]]"}, TTreeCase{"[]", "[]"}, TTreeCase{"[ ]", "[]"},
         TTreeCase{"[;]", "[]"}, TTreeCase{"[1 2;]", "[1, 2]"}, TTreeCase{"[1, 2,]", "[1, 2]"},
         TTreeCase{"[1 2;;3 4]", "[1, 2; 3, 4]"}, TTreeCase{"[1 2\n3 4]", "[1, 2; 3, 4]"},
-        TTreeCase{"[1 2 ...\n 3]", "[1, 2, 3]"}, TTreeCase{"[ 1 , 2 ]", "[1, 2]"},
-        TTreeCase{"[1:3 n]", "[(1 : 3), n]"}, TTreeCase{"[a(end) 1]", "[a(end), 1]"}));
+        TTreeCase{"[1 2 ...\n 3]", "[1, 2, 3]"}, TTreeCase{"[1 2 % one\n 3] % two", "[1, 2; 3]"},
+        TTreeCase{"[ 1 , 2 ]", "[1, 2]"}, TTreeCase{"[1:3 n]", "[(1 : 3), n]"},
+        TTreeCase{"[a(end) 1]", "[a(end), 1]"}));
 
 struct TRefusalCase {
   const char* Text;
@@ -232,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusalCase{"1 +", "missing a value after '+' at character 3"},
         TRefusalCase{"-", "missing a value after '-' at character 1"},
         TRefusalCase{"a b", "unexpected 'b' at character 3"},
-        TRefusalCase{"a 'b'", "unexpected ''b'' at character 3"},
+        TRefusalCase{"a 'b'", "unexpected text 'b' at character 3"},
         TRefusalCase{"'abc", "the text has no closing quote at character 1"},
         TRefusalCase{"x = 'it''s", "no closing quote at character 5"},
         TRefusalCase{"1e", "the number 1e lacks its exponent at character 1"},
@@ -257,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusalCase{"\"abc\"", "unexpected '\"' at character 1"},
         TRefusalCase{"for", "'for' is a reserved word, not a value, at character 1"},
         TRefusalCase{"1 + if", "'if' is a reserved word"},
-        TRefusalCase{"a ''", "unexpected ''''"}));
+        TRefusalCase{"a ''", "unexpected text '' at character 3"}));
 
 TEST(ArrayExpressionDepth, NestingBeyondAFewHundredLevelsIsRefused) {
   const std::string open(300, '(');
@@ -361,9 +362,11 @@ TEST(ArrayFunctions, TakeBlanksAnywhereInTheFirstLine) {
   const TSignatureCase cases[] = {{"  function   y=f( a ,b )  % two inputs", "f", "y", {"a", "b"}},
                                   {"function y = g", "g", "y", {}},
                                   {"function y = g()", "g", "y", {}},
+                                  {"function y = g (t)", "g", "y", {"t"}},
                                   {"function [ y ] = h(x)", "h", "y", {"x"}},
                                   {"function\ty\t=\tk(x1,x_2)", "k", "y", {"x1", "x_2"}},
-                                  {"function x = same(x)", "same", "x", {"x"}}};
+                                  {"function x = same(x)", "same", "x", {"x"}},
+                                  {"function y = f(x); % a trailing semicolon", "f", "y", {"x"}}};
   for (const TSignatureCase& c : cases) {
     const TArrayFunctionDef def =
         ParseArrayFunction({c.Line, c.Output + std::string(" = 1;"), "return"});
@@ -385,10 +388,10 @@ TEST(ArrayFunctions, NestIfsAndReturnEarly) {
 TEST(ArrayFunctions, SplitStatementsAtSemicolonsAndCommasOutsideBracketsAndTexts) {
   const TArrayFunctionDef def = ParseArrayFunction(
       {"function y = f(x)", "y = [1, 2; 3 4]; z = g(1, 2), w = 'a;b,c' % c, d; e",
-       "if(x), y(2, :) = x'; else y(end+1) = 3; end", "return;"});
+       "v = 1 ... ; u = 2", "if(x), y(2, :) = x'; else y(end+1) = 3; end", "return;"});
   EXPECT_EQ(ShowBody(def.Body), "2:y = [1, 2; 3, 4]; 2:z = g(1, 2); 2:w = \"a;b,c\"; "
-                                "3:if x {3:y(2, :) = x'} else {3:y((end + 1)) = 3}; "
-                                "4:return");
+                                "3:v = 1; 4:if x {4:y(2, :) = x'} else {4:y((end + 1)) = 3}; "
+                                "5:return");
 }
 
 TEST(ArrayFunctions, CountExpressionPositionsFromTheLinesStart) {
@@ -445,7 +448,9 @@ INSTANTIATE_TEST_SUITE_P(
         TFunctionRefusal{{"function y = f(x)", "y = x", "function z = g(x)", "return"},
                          "cannot run line 3 (function z = g(x))"},
         TFunctionRefusal{{"function y = f(x)", "y = (x", "return"},
-                         "The function f, line 2: missing ')' for the '(' at character 5"}));
+                         "The function f, line 2: missing ')' for the '(' at character 5"},
+        TFunctionRefusal{{"function y = f(x)", "y = 0;", "if x >", "end", "return"},
+                         "The function f, line 3: missing a value after '>' at character 6"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, ArrayFunctionRefusals,

@@ -99,7 +99,9 @@ public:
   explicit TSignature(std::string_view line) : FLine(line) {}
 
   TArrayFunctionDef Read() {
-    const std::string_view header = Trim(FLine.substr(0, ForEachTopLevel(FLine, Always)));
+    std::string_view header = Trim(FLine.substr(0, ForEachTopLevel(FLine, Always)));
+    while (header.ends_with(';') || header.ends_with(','))
+      header = Trim(header.substr(0, header.size() - 1));
     if (FirstWord(header) != "function")
       throw EArraySyntax("A function's first line must start with the word function, not: " +
                          std::string(header));

@@ -123,7 +123,10 @@ private:
     if (token.Inserted)
       return "blank";
     const size_t from = static_cast<size_t>(token.Position - FOffset);
-    return "'" + std::string(FText.substr(from, static_cast<size_t>(token.Length))) + "'";
+    const std::string_view written = FText.substr(from, static_cast<size_t>(token.Length));
+    if (token.Kind == TArrayTokenKind::Text)
+      return "text " + std::string(written);
+    return "'" + std::string(written) + "'";
   }
 
   // The next token cannot stand where it stands.

@@ -55,7 +55,7 @@ struct TArrayNode {
   std::string Name;
   std::vector<std::unique_ptr<TArrayNode>> Args;
   std::vector<std::vector<std::unique_ptr<TArrayNode>>> Rows;
-  int Position = 0; // of the node's first character in the text, from 0
+  int Position = 0; // of the node's first character in the text (a function's: its line), from 0
 };
 
 // A text that is not an expression of the language; the message says what and where.

@@ -24,9 +24,10 @@ struct TArrayToken {
   bool Inserted = false; // a "," standing for the blank that separates elements in brackets
 };
 
-// The text's tokens, the last one Finish; a "%" outside texts ends the text. Inside brackets a
-// blank between two elements becomes a "," and a line end a ";", as MATLAB reads them. offset is
-// added to every position. Throws EArraySyntax for a character or number it cannot read.
+// The text's tokens, the last one Finish; a "%" outside texts comments out the rest of its line.
+// Inside brackets a blank between two elements becomes a "," and a line end a ";", as MATLAB reads
+// them. offset is added to every position. Throws EArraySyntax for a character or number it cannot
+// read.
 std::vector<TArrayToken> TokenizeArrayText(std::string_view text, int offset = 0);
 
 // Whether the quote at text[at] closes an operand (a transpose) rather than opening a text.
@@ -35,13 +36,14 @@ bool QuoteIsTranspose(std::string_view text, size_t at);
 size_t SkipQuotedText(std::string_view text, size_t at);
 
 // Calls visit(i) for each character of the text outside quoted texts whose bracket depth, counted
-// before the character, is 0. Stops at a comment or when visit returns false, and returns where
-// it stopped (the text's size when it read to the end).
+// before the character, is 0. Stops at a comment (or a "..." continuation, which comments out
+// the rest of its line) or when visit returns false, and returns where it stopped (the text's
+// size when it read to the end).
 template <class TVisit> size_t ForEachTopLevel(std::string_view text, TVisit visit) {
   int depth = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '%')
+    if (c == '%' || text.substr(i, 3) == "...")
       return i;
     if (c == '\'' && !QuoteIsTranspose(text, i)) {
       const size_t after = SkipQuotedText(text, i);

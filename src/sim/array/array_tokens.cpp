@@ -135,7 +135,7 @@ public:
   std::vector<TArrayToken> Run() {
     while (true) {
       const bool blank = SkipBlanks();
-      if (FAt >= FText.size() || FText[FAt] == '%')
+      if (FAt >= FText.size())
         break;
       if (blank && InBrackets() && !FTokens.empty() && EndsOperand(FTokens.back()) &&
           StartsElement(FText, FAt))
@@ -164,12 +164,14 @@ private:
     return token;
   }
 
-  // Blanks and "..." continuations; a line end inside brackets ends a row. Whether any were
-  // skipped.
+  // Blanks, comments and "..." continuations; a line end inside brackets ends a row. Whether
+  // any were skipped.
   bool SkipBlanks() {
     bool skipped = false;
     while (FAt < FText.size()) {
-      if (StartsWith(FText, FAt, "...")) {
+      if (FText[FAt] == '%') {
+        FAt = std::min(FText.find('\n', FAt), FText.size());
+      } else if (StartsWith(FText, FAt, "...")) {
         const size_t lineEnd = FText.find('\n', FAt);
         FAt = lineEnd == std::string_view::npos ? FText.size() : lineEnd + 1;
       } else if (IsBlank(FText[FAt])) {
