@@ -45,12 +45,33 @@ TEST(RunCommand, EveryScalarExampleRuns) {
   }
 }
 
-TEST(RunCommand, AVectorExampleGivesOneClearMessage) {
+TEST(RunCommand, TheVectorExampleGivesAColumnPerElement) {
   const TRun r = RunCommand({"run", Example("matrix.ini")});
-  EXPECT_EQ(r.Code, cli::exFailed);
-  EXPECT_EQ(r.Out, "");
-  EXPECT_EQ(Lines(r.Err).size(), 1u);
-  EXPECT_NE(r.Err.find("vector or matrix"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Code, cli::exOK) << r.Err;
+  const std::vector<std::string> lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 102u);
+  EXPECT_EQ(lines[0], "t,N(1),N(2),N(3),births(1),births(2),births(3),deaths(1),deaths(2),"
+                      "deaths(3)");
+  // each class grows on its own: N(i) = N0(i) exp(r(i) t), within the file's tolerance
+  const std::vector<double> last = Numbers(lines.back());
+  EXPECT_NEAR(last[1] / (10 * std::exp(6.0)), 1, 1e-4);
+  EXPECT_NEAR(last[3] / (2 * std::exp(2.0)), 1, 1e-4);
+}
+
+TEST(RunCommand, ARandomModelRepeatsFromTheSeedItReports) {
+  TTempFolder folder;
+  const std::string model = (folder.Path / "noisy.ini").string();
+  std::ofstream(model) << "%model\nN' = (0.1 + 0.3*randn).*N;\n%commands\nN = 10;\n"
+                          "simtime 0 5 5\nsolver euler 0.1\n";
+  const TRun first = RunCommand({"run", model});
+  ASSERT_EQ(first.Code, cli::exOK) << first.Err;
+  const size_t at = first.Err.find("seed: ");
+  ASSERT_NE(at, std::string::npos) << first.Err;
+  EXPECT_NE(first.Err.find("rand, randn, drawuniform:"), std::string::npos) << first.Err;
+  const std::string seed = first.Err.substr(at + 6, first.Err.find('\n', at) - at - 6);
+  const TRun again = RunCommand({"run", model, "--seed", seed});
+  EXPECT_EQ(again.Out, first.Out);
+  EXPECT_NE(RunCommand({"run", model, "--seed", seed + "1"}).Out, first.Out);
 }
 
 TEST(RunCommand, TheTableHoldsFullPrecisionNumbers) {

@@ -406,10 +406,25 @@ private slots:
     QString message;
     ReadNextMessage(message);
     LoadInifile(form->Document(), SKIZZA_EXAMPLES "/matrix.ini");
+    TTovalComponent* r = form->TovalModel().FindComponent("r");
+    QVERIFY(r);
+    r->SetExpression("[0.3 0.2]'");
     form->Simulate1Click();
     QVERIFY2(message.startsWith("The model cannot run: "), qPrintable(message));
-    QVERIFY(message.contains("vector or matrix"));
+    QVERIFY2(message.contains("2x1") && message.contains("3x1"), qPrintable(message));
     QVERIFY(!form->ResultsWindow() || !form->ResultsWindow()->isVisible());
+  }
+
+  void vectorExampleRunsWithALinePerElement() {
+    LoadInifile(form->Document(), SKIZZA_EXAMPLES "/matrix.ini");
+    form->Simulate1Click();
+    QVERIFY(form->ResultsWindow());
+    QVERIFY(WaitForRun(form->ResultsWindow()));
+    const TSimResult& result = form->ResultsWindow()->Result();
+    QVERIFY2(result.OK, result.Message.c_str());
+    QVERIFY(result.Column("N(3)"));
+    QCOMPARE(result.Plots.at(0).Items,
+             (std::vector<std::string>{"N(1)", "N(2)", "N(3)"}));
   }
 
   void schemeErrorStopsBeforeRunning() {
