@@ -29,11 +29,11 @@ public:
   TRunSystem(TSimEngine& plan, const TSimOptions& options, TSimResult& result, double t0, double t1,
              bool everyStep, std::int64_t maxRows)
       : FPlan(plan), FOptions(options), FResult(result), FT0(t0), FT1(t1), FEveryStep(everyStep),
-        FMaxRows(maxRows), FScratch(plan.StateCount()) {
+        FMaxRows(maxRows), FSize(plan.StateCount()), FScratch(FSize) {
     FResult.Columns.assign(FResult.Names.size(), {});
   }
 
-  int Size() const override { return FPlan.StateCount(); }
+  int Size() const override { return FSize; }
   void Derivs(double t, const double* y, double* dy) override { FPlan.Derivs(t, y, dy); }
 
   void BeforeStep(double t, const double* y) override {
@@ -143,6 +143,7 @@ private:
   double FT0, FT1;
   bool FEveryStep;
   std::int64_t FMaxRows;
+  int FSize;
   std::vector<double> FScratch;
   double FNextReport = -std::numeric_limits<double>::infinity();
   std::int64_t FStride = 1, FSkipped = 0;

@@ -218,6 +218,14 @@ PArrayEval TArrayBinder::BindIndex(const TArrayNode& node, const TArray* variabl
   if (count > 2)
     throw EArrayError(node.Name + " is indexed in " + std::to_string(count) +
                       " dimensions; the simulator has two");
+  if (const TArrayNode& index = *node.Args[0];
+      count == 1 && index.Kind == TArrayNodeKind::Range && index.Args.size() == 2) {
+    FEnds.push_back({variable, 0, 1});
+    PArrayEval first = Bind(*index.Args[0], scope);
+    PArrayEval last = Bind(*index.Args[1], scope);
+    FEnds.pop_back();
+    return MakeRangeIndex(variable, std::move(first), std::move(last));
+  }
   std::vector<PArrayEval> indices;
   for (int d = 0; d < count; ++d) {
     const TArrayNode& index = *node.Args[static_cast<size_t>(d)];

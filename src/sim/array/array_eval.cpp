@@ -3,6 +3,7 @@
 
 #include "expr/expr_error.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -245,6 +246,35 @@ private:
   std::vector<PArrayEval> FIndices;
 };
 
+// The common X(2:end) of shifts and chains, without an index vector or a check per element.
+class TRangeIndexNode : public TResultNode {
+public:
+  TRangeIndexNode(const TArray* variable, PArrayEval first, PArrayEval last)
+      : FVariable(variable), FFirst(std::move(first)), FLast(std::move(last)) {}
+  const TArray& Eval() override {
+    const TArray& x = *FVariable;
+    const double a = First(FFirst->Eval(), "start");
+    const double b = First(FLast->Eval(), "end");
+    if (!(a >= 1 && a <= b && b <= x.Count() && a == std::floor(a) && b == std::floor(b))) {
+      Range(a, 1, b, FIndex);
+      IndexLinear(x, &FIndex, FResult);
+      return FResult;
+    }
+    const int n = static_cast<int>(b - a) + 1;
+    if (x.IsVector() && !x.IsScalar() && x.Cols == 1)
+      FResult.Resize(n, 1);
+    else
+      FResult.Resize(1, n);
+    std::copy_n(x.Data.begin() + static_cast<std::ptrdiff_t>(a - 1), n, FResult.Data.begin());
+    return FResult;
+  }
+
+private:
+  const TArray* FVariable;
+  PArrayEval FFirst, FLast;
+  TArray FIndex;
+};
+
 class TEndNode : public TResultNode {
 public:
   TEndNode(const TArray* variable, int dim, int count)
@@ -313,6 +343,9 @@ PArrayEval MakeFunctionCall(const TArrayFunctionInfo& function, std::vector<PArr
 }
 PArrayEval MakeIndex(const TArray* variable, std::vector<PArrayEval> indices) {
   return std::make_unique<TIndexNode>(variable, std::move(indices));
+}
+PArrayEval MakeRangeIndex(const TArray* variable, PArrayEval first, PArrayEval last) {
+  return std::make_unique<TRangeIndexNode>(variable, std::move(first), std::move(last));
 }
 PArrayEval MakeEnd(const TArray* variable, int dim, int count) {
   return std::make_unique<TEndNode>(variable, dim, count);

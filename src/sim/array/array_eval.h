@@ -36,6 +36,8 @@ PArrayEval MakeShortCircuit(bool andThen, PArrayEval a, PArrayEval b);
 PArrayEval MakeFunctionCall(const TArrayFunctionInfo& function, std::vector<PArrayEval> args);
 // X(i) and X(i, j) of a variable; a null index is ":".
 PArrayEval MakeIndex(const TArray* variable, std::vector<PArrayEval> indices);
+// X(a:b) of a variable: a block copied when the bounds are whole and inside X, else as X(i).
+PArrayEval MakeRangeIndex(const TArray* variable, PArrayEval first, PArrayEval last);
 // "end" in the index at position dim of count indices into the variable.
 PArrayEval MakeEnd(const TArray* variable, int dim, int count);
 // Evaluates a, then passes its value to check, which may throw; gives a's value.

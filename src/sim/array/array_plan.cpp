@@ -8,7 +8,9 @@
 #include "sim/sim_stop.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -31,13 +33,19 @@ void TArrayPlan::Store(TEquation& eq, const TArray& value, double* dy) {
     const TState& s = FStates[static_cast<size_t>(eq.Index)];
     double* out = dy + s.Offset;
     const size_t n = static_cast<size_t>(s.Rows) * static_cast<size_t>(s.Cols);
-    if (value.IsScalar())
-      std::fill(out, out + n, value.Data[0]);
-    else if (value.Rows == s.Rows && value.Cols == s.Cols)
-      std::memcpy(out, value.Data.data(), n * sizeof(double));
-    else
+    // the copy notes a value that is not finite (v - v is NaN for it), which Derivs then names
+    std::uint64_t notFinite = 0;
+    const bool single = value.IsScalar();
+    if (!single && (value.Rows != s.Rows || value.Cols != s.Cols))
       throw EArrayError("it gives " + SizeText(value) + " values for the " +
                         SizeText(s.Rows, s.Cols) + " state variable " + s.Name);
+    const double* in = value.Data.data();
+    for (size_t k = 0; k < n; ++k) {
+      const double v = in[single ? 0 : k];
+      out[k] = v;
+      notFinite |= std::bit_cast<std::uint64_t>(v - v);
+    }
+    FDyNotFinite = FDyNotFinite || notFinite != 0;
     return;
   }
   if (value.Rows != eq.Rows || value.Cols != eq.Cols)
@@ -83,11 +91,9 @@ void TArrayPlan::Derivs(double t, const double* y, double* dy) {
   for (size_t i = 0; i < FExterns.size(); ++i)
     FSlots[static_cast<size_t>(FExternBase) + i].Data[0] = FExterns[i].ValueAt(t);
   FDy = dy;
+  FDyNotFinite = false;
   Evaluate(0, FMainCount, t);
-  double check = 0;
-  for (int k = 0; k < FStateCount; ++k)
-    check += dy[k] * 0.0;
-  if (check != 0 || std::isnan(check))
+  if (FDyNotFinite)
     Diagnose(t, y);
 }
 

@@ -103,4 +103,5 @@ private:
   std::vector<TOutput> FOutputs;      // per output column
   std::string FTrialProblem;          // why evaluating at the start failed while building
   double* FDy = nullptr;              // where the state equations write in this Derivs
+  bool FDyNotFinite = false;          // whether one of them wrote a value that is not finite
 };
