@@ -177,6 +177,10 @@ TEST(ArrayModels, BadModelsGiveOneMessageNamingTheLine) {
        {"N = [1 2 3]';", "r = [1 2];"},
        {"N' = r.*N", "3x2", "3x1"}},
       {"index out of range", {"N(1:3)' = N(4);"}, {"N = [1 2 3]';"}, {"N(4)", "index 4", "3x1"}},
+      {"a range of indices beyond the end", {"N(1:3)' = N(2:4);"}, {"N = [1 2 3]';"},
+       {"N(2:4)", "index 4", "3x1"}},
+      {"a range of indices from 0", {"N(1:3)' = [N(0:1); 1];"}, {"N = [1 2 3]';"},
+       {"index 0"}},
       {"an unknown word", {"X' = frobnicate(X);"}, {"X = 1;"}, {"frobnicate"}},
       {"a matrix product of the wrong sizes", {"x = [1 2] * [3 4];"}, {}, {"x = ", "1x2"}},
       {"no meaning: neighborcells", {"X' = neighborcells(X);"}, {"X = 1;"}, {"neighborcells"}},
@@ -191,6 +195,19 @@ TEST(ArrayModels, BadModelsGiveOneMessageNamingTheLine) {
     for (const std::string& part : c.Parts)
       EXPECT_NE(r.Message.find(part), std::string::npos) << c.Why << ": " << r.Message;
   }
+}
+
+TEST(ArrayModels, RangesOfIndicesKeepTheVectorsOrientation) {
+  const TSimResult r = RunOK({"c = v(2:end);", "row = w(2:3);", "none = sum(v(3:2));",
+                              "m = A(2:3);"},
+                             {"v = [1 2 3]';", "w = [4 5 6];", "A = [1 2; 3 4];",
+                              "simtime 0 1 1"});
+  EXPECT_EQ(r.Names, (std::vector<std::string>{"c(1)", "c(2)", "row(1)", "row(2)", "none",
+                                                "m(1)", "m(2)"}));
+  EXPECT_EQ(Final(r, "c(2)"), 3);
+  EXPECT_EQ(Final(r, "row(1)"), 5);
+  EXPECT_EQ(Final(r, "none"), 0);
+  EXPECT_EQ(Final(r, "m(2)"), 2); // column by column: A(2) is 3, A(3) is 2
 }
 
 TEST(ArrayModels, WithoutStateVariablesGiveTheirTable) {
