@@ -639,6 +639,26 @@ private slots:
 
   // The seed field shows for a model that draws random numbers; the status line names the seed
   // that ran, and typing it in gives every later run that seed.
+  void aRandomModelRepeatsFromTheSeedItShows() {
+    LoadInifile(form->Document(), SKIZZA_EXAMPLES "/predator_prey.ini");
+    TTovalComponent* predation = form->TovalModel().FindComponent("predation");
+    QVERIFY(predation);
+    predation->SetExpression("b*Prey*Pred*(1 + 0.2*randn(1))");
+    form->Simulate1Click();
+    TResultsWindow* w = form->ResultsWindow();
+    QVERIFY(w && WaitForRun(w));
+    const TSimResult first = w->Result();
+    QVERIFY2(first.OK && first.UsesRandom, first.Message.c_str());
+    QVERIFY(w->SeedBox->isVisibleTo(w));
+    const QString seed = QString::number(first.Seed);
+    QVERIFY2(w->StatusLine->text().contains("Seed " + seed), qPrintable(w->StatusLine->text()));
+    w->SeedEdit->setText(seed);
+    emit w->SeedEdit->editingFinished();
+    QVERIFY(WaitForRun(w));
+    QCOMPARE(w->Result().Seed, first.Seed);
+    QVERIFY(w->Result().Columns == first.Columns);
+  }
+
   void seedFieldRepeatsARun() {
     TResultsWindow* w = SimulateExample("predator_prey.ini");
     QVERIFY(w);

@@ -85,6 +85,10 @@ TEST(RandomNumbers, ARunRepeatsFromItsSeedAndReportsIt) {
   EXPECT_TRUE(a.UsesRandom);
   EXPECT_EQ(a.Seed, 42u);
   EXPECT_EQ(a.Columns, b.Columns);
+  // a model run again, as the results window does, draws the same numbers from the same seed
+  const auto again = MakeModel(model, commands);
+  again->Run();
+  EXPECT_EQ(again->Run(seeded).Columns, a.Columns);
   seeded.Seed = 43;
   EXPECT_NE(RunOK(model, commands, seeded).Columns, a.Columns);
   // drawuniform(2, 3, 1) lies in [2, 3], so Y grows by 2 to 3 per time unit

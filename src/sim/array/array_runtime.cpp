@@ -6,7 +6,8 @@
 
 void TArrayRuntime::Start(std::uint64_t seed) {
   FGenerator.seed(seed);
-  FGeneration = 1;
+  // never a generation of an earlier run, whose numbers the words may still hold
+  ++FGeneration;
   FStepStarted = false;
   FHasSpare = false;
   for (THistory& h : FLags) {
