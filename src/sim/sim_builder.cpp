@@ -29,12 +29,29 @@ bool NeedsArrayEngine(const std::string& word) {
   return words.count(word) > 0;
 }
 
+// Whether the text names such a word (before the parser folds a constant call away).
+bool NamesArrayWord(const std::string& text) {
+  for (size_t p = 0; p < text.size();) {
+    if (!IsWordChar(text[p])) {
+      ++p;
+      continue;
+    }
+    size_t end = p;
+    while (end < text.size() && IsWordChar(text[end]))
+      ++end;
+    if (NeedsArrayEngine(text.substr(p, end - p)))
+      return true;
+    p = end;
+  }
+  return false;
+}
+
 } // namespace
 
 std::unique_ptr<TCompiledChain> TSimBuilder::Compile(const std::string& what,
                                                      const std::string& text, TSimError& error) {
   const std::string translated = TranslateMATLAB(text);
-  if (translated.empty()) {
+  if (translated.empty() || NamesArrayWord(translated)) {
     error.Code = TSimErrorCode::Unsupported;
     error.Message = what + " = " + text + ": a vector or matrix, which the simulator cannot run";
     return nullptr;
@@ -70,8 +87,7 @@ std::unique_ptr<TCompiledChain> TSimBuilder::Compile(const std::string& what,
   }
   for (int i = 0; i < chain->Count; ++i) {
     const TExpressionRec& rec = chain->Records[i];
-    if (rec.Oper == FuncNotEvaluable || rec.Oper == FuncStringAsNumber ||
-        (rec.ExprWord && NeedsArrayEngine(rec.ExprWord->Name()))) {
+    if (rec.Oper == FuncNotEvaluable || rec.Oper == FuncStringAsNumber) {
       error.Code = TSimErrorCode::Unsupported;
       error.Message = what + " = " + text + " uses " +
                       (rec.ExprWord ? rec.ExprWord->Name() : "a text") +

@@ -185,6 +185,9 @@ TEST(ArrayModels, BadModelsGiveOneMessageNamingTheLine) {
        {"N(2:4)", "index 4", "3x1"}},
       {"a range of indices from 0", {"N(1:3)' = [N(0:1); 1];"}, {"N = [1 2 3]';"},
        {"index 0"}},
+      {"a state too large for a column each", {"N(1:100000,1:100000)' = -N;"}, {"N = 1;"},
+       {"state variables", "10000000000", "1000000"}},
+      {"an auxiliary too large for memory", {"x = zeros(1e5, 1e5);"}, {}, {"x = ", "too large"}},
       {"an unknown word", {"X' = frobnicate(X);"}, {"X = 1;"}, {"frobnicate"}},
       {"a matrix product of the wrong sizes", {"x = [1 2] * [3 4];"}, {}, {"x = ", "1x2"}},
       {"no meaning: neighborcells", {"X' = neighborcells(X);"}, {"X = 1;"}, {"neighborcells"}},
@@ -212,6 +215,14 @@ TEST(ArrayModels, RangesOfIndicesKeepTheVectorsOrientation) {
   EXPECT_EQ(Final(r, "row(1)"), 5);
   EXPECT_EQ(Final(r, "none"), 0);
   EXPECT_EQ(Final(r, "m(2)"), 2); // column by column: A(2) is 3, A(3) is 2
+}
+
+TEST(ArrayModels, MatrixWordsInAModelOfNumbersBuildTheirMatrices) {
+  // the scalar dialect would read zeros(3,1) as 3 and rand as a draw no seed controls
+  const TSimResult r = RunOK({"X' = sum(m + 1);"}, {"X = 0;", "m = zeros(3,1);", "simtime 0 1 1",
+                                                    "solver euler 0.5"});
+  EXPECT_EQ(Final(r, "X"), 3);
+  EXPECT_TRUE(MakeModel({"X' = rand(1);"}, {"X = 0;"})->UsesRandomNumbers());
 }
 
 TEST(ArrayModels, WithoutStateVariablesGiveTheirTable) {

@@ -26,11 +26,23 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
+
 // A building step that fails: its code and message.
 struct EBuildStop {
   TSimErrorCode Code;
   std::string Message;
 };
+
+// A column per element: a model with more elements than this is refused before its names are
+// made, rather than filling the memory with them.
+constexpr long long MaxElements = 1'000'000;
+
+[[noreturn]] void TooManyElements(long long count, const char* what) {
+  throw EBuildStop{TSimErrorCode::TooLarge,
+                   "The model's " + std::string(what) + " hold " + std::to_string(count) +
+                       " numbers, more than the " + std::to_string(MaxElements) +
+                       " a run can give a column each"};
+}
 
 } // namespace
 
@@ -288,6 +300,9 @@ void TArrayPlanBuilder::SizeStates() {
                                                         SizeText(s.Rows, s.Cols) +
                                                         " state variable " + s.Name};
     }
+    if (static_cast<long long>(offset) + static_cast<long long>(s.Rows) * s.Cols > MaxElements)
+      TooManyElements(static_cast<long long>(offset) + static_cast<long long>(s.Rows) * s.Cols,
+                      "state variables");
     value.Resize(s.Rows, s.Cols);
     s.Offset = offset;
     offset += s.Rows * s.Cols;
