@@ -126,6 +126,16 @@ TEST(Lags, ReadTheRunsOwnHistory) {
   ASSERT_FALSE(r.WordNotes.empty());
   EXPECT_NE(r.WordNotes[0].find("lag"), std::string::npos);
 
+  // a long run keeps only the history its delays reach back to, and gives the same values
+  const TSimResult longRun =
+      RunOK({"X' = -0.01*lag(X, 1);"}, {"X = 1;", "simtime 0 400 4", "solver rk4 0.01"});
+  const TSimResult shortRun =
+      RunOK({"X' = -0.01*lag(X, 1);"}, {"X = 1;", "simtime 0 100 1", "solver rk4 0.01"});
+  EXPECT_EQ(longRun.Column("X")->at(1), Final(shortRun, "X"));
+  const auto growing =
+      MakeModel({"X' = lag(X, T);", "T' = 1;"}, {"X = 1;", "T = 0;", "simtime 0 3 3"});
+  EXPECT_TRUE(growing->Run().OK) << growing->Run().Message;
+
   const auto auxiliary = MakeModel({"a = 2*X;", "X' = lag(a, 1);"}, {"X = 1;"});
   EXPECT_NE(auxiliary->Error().find("lag takes a state variable"), std::string::npos)
       << auxiliary->Error();
@@ -181,11 +191,14 @@ TEST(ArrayModels, BadModelsGiveOneMessageNamingTheLine) {
        {"N = [1 2 3]';", "r = [1 2];"},
        {"N' = r.*N", "3x2", "3x1"}},
       {"index out of range", {"N(1:3)' = N(4);"}, {"N = [1 2 3]';"}, {"N(4)", "index 4", "3x1"}},
-      {"a range of indices beyond the end", {"N(1:3)' = N(2:4);"}, {"N = [1 2 3]';"},
+      {"a range of indices beyond the end",
+       {"N(1:3)' = N(2:4);"},
+       {"N = [1 2 3]';"},
        {"N(2:4)", "index 4", "3x1"}},
-      {"a range of indices from 0", {"N(1:3)' = [N(0:1); 1];"}, {"N = [1 2 3]';"},
-       {"index 0"}},
-      {"a state too large for a column each", {"N(1:100000,1:100000)' = -N;"}, {"N = 1;"},
+      {"a range of indices from 0", {"N(1:3)' = [N(0:1); 1];"}, {"N = [1 2 3]';"}, {"index 0"}},
+      {"a state too large for a column each",
+       {"N(1:100000,1:100000)' = -N;"},
+       {"N = 1;"},
        {"state variables", "10000000000", "1000000"}},
       {"an auxiliary too large for memory", {"x = zeros(1e5, 1e5);"}, {}, {"x = ", "too large"}},
       {"an unknown word", {"X' = frobnicate(X);"}, {"X = 1;"}, {"frobnicate"}},
@@ -205,12 +218,11 @@ TEST(ArrayModels, BadModelsGiveOneMessageNamingTheLine) {
 }
 
 TEST(ArrayModels, RangesOfIndicesKeepTheVectorsOrientation) {
-  const TSimResult r = RunOK({"c = v(2:end);", "row = w(2:3);", "none = sum(v(3:2));",
-                              "m = A(2:3);"},
-                             {"v = [1 2 3]';", "w = [4 5 6];", "A = [1 2; 3 4];",
-                              "simtime 0 1 1"});
-  EXPECT_EQ(r.Names, (std::vector<std::string>{"c(1)", "c(2)", "row(1)", "row(2)", "none",
-                                                "m(1)", "m(2)"}));
+  const TSimResult r =
+      RunOK({"c = v(2:end);", "row = w(2:3);", "none = sum(v(3:2));", "m = A(2:3);"},
+            {"v = [1 2 3]';", "w = [4 5 6];", "A = [1 2; 3 4];", "simtime 0 1 1"});
+  EXPECT_EQ(r.Names,
+            (std::vector<std::string>{"c(1)", "c(2)", "row(1)", "row(2)", "none", "m(1)", "m(2)"}));
   EXPECT_EQ(Final(r, "c(2)"), 3);
   EXPECT_EQ(Final(r, "row(1)"), 5);
   EXPECT_EQ(Final(r, "none"), 0);
@@ -219,8 +231,8 @@ TEST(ArrayModels, RangesOfIndicesKeepTheVectorsOrientation) {
 
 TEST(ArrayModels, MatrixWordsInAModelOfNumbersBuildTheirMatrices) {
   // the scalar dialect would read zeros(3,1) as 3 and rand as a draw no seed controls
-  const TSimResult r = RunOK({"X' = sum(m + 1);"}, {"X = 0;", "m = zeros(3,1);", "simtime 0 1 1",
-                                                    "solver euler 0.5"});
+  const TSimResult r = RunOK({"X' = sum(m + 1);"},
+                             {"X = 0;", "m = zeros(3,1);", "simtime 0 1 1", "solver euler 0.5"});
   EXPECT_EQ(Final(r, "X"), 3);
   EXPECT_TRUE(MakeModel({"X' = rand(1);"}, {"X = 0;"})->UsesRandomNumbers());
 }

@@ -1,6 +1,8 @@
 // The random generator and the lag histories of a run.
 #include "sim/array/array_runtime.h"
 
+#include "sim/simulation.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,9 +12,11 @@ void TArrayRuntime::Start(std::uint64_t seed) {
   ++FGeneration;
   FStepStarted = false;
   FHasSpare = false;
+  FLongestDelay = 0;
   for (THistory& h : FLags) {
     h.Times.clear();
     h.Values.clear();
+    h.Initial.clear();
   }
 }
 
@@ -60,24 +64,48 @@ void TArrayRuntime::Record(double t, const double* y) {
       h.Times.pop_back();
       h.Values.resize(h.Values.size() - static_cast<size_t>(h.Count));
     }
+    if (h.Times.empty() && h.Initial.empty()) {
+      h.Initial.assign(y + h.Offset, y + h.Offset + h.Count);
+      h.Start = t;
+    }
     h.Times.push_back(t);
     h.Values.insert(h.Values.end(), y + h.Offset, y + h.Offset + h.Count);
+    Prune(h, t);
   }
+}
+
+// Keeps one record at or before now minus the longest delay (twice it, for room), dropping the
+// older ones once they are half the history.
+void TArrayRuntime::Prune(THistory& h, double now) const {
+  const double keepFrom = now - 2 * FLongestDelay - 1e-9 * std::max(1.0, std::fabs(now));
+  const size_t first = static_cast<size_t>(
+      std::upper_bound(h.Times.begin(), h.Times.end(), keepFrom) - h.Times.begin());
+  if (first < 2 || first < h.Times.size() / 2)
+    return;
+  const size_t drop = first - 1;
+  h.Times.erase(h.Times.begin(), h.Times.begin() + static_cast<std::ptrdiff_t>(drop));
+  h.Values.erase(h.Values.begin(), h.Values.begin() + static_cast<std::ptrdiff_t>(
+                                                          drop * static_cast<size_t>(h.Count)));
 }
 
 void TArrayRuntime::LagValue(int index, double at, double now, const TArray& current,
                              TArray& out) const {
   const THistory& h = FLags[static_cast<size_t>(index)];
+  FLongestDelay = std::max(FLongestDelay, now - at);
   out.Resize(current.Rows, current.Cols);
   const size_t n = static_cast<size_t>(h.Count);
   if (h.Times.empty() || at >= now) {
     std::copy(current.Data.begin(), current.Data.end(), out.Data.begin());
     return;
   }
-  if (at <= h.Times.front()) {
-    std::copy_n(h.Values.begin(), n, out.Data.begin());
+  if (at <= h.Start) {
+    std::copy_n(h.Initial.begin(), n, out.Data.begin());
     return;
   }
+  if (at < h.Times.front())
+    throw EArrayError("lag looks back to t = " + SimNumber(at) +
+                      ", further than twice the longest delay before it: the run keeps no "
+                      "history from that time");
   const double* before;
   const double* after;
   double t0, t1;

@@ -38,7 +38,13 @@ private:
   struct THistory {
     int Offset = 0, Count = 0;
     std::vector<double> Times;
-    std::vector<double> Values; // Count per record
+    std::vector<double> Values;  // Count per record
+    std::vector<double> Initial; // the first record's values, kept when older records go
+    double Start = 0;
   };
+  // Records older than the longest delay asked for so far are dropped, so a long run's history
+  // does not fill the memory.
+  void Prune(THistory& h, double now) const;
   std::vector<THistory> FLags;
+  mutable double FLongestDelay = 0;
 };
