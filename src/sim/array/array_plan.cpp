@@ -86,6 +86,7 @@ void TArrayPlan::Derivs(double t, const double* y, double* dy) {
   FSlots[0].Data[0] = t;
   for (const TState& s : FStates) {
     TArray& slot = FSlots[static_cast<size_t>(s.Slot)];
+    slot.Resize(s.Rows, s.Cols); // a value line may have left a single number there
     std::memcpy(slot.Data.data(), y + s.Offset, slot.Data.size() * sizeof(double));
   }
   for (size_t i = 0; i < FExterns.size(); ++i)
