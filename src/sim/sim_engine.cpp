@@ -28,26 +28,31 @@ void TSimEngine::TakeSettings(const TSimDescription& model) {
   Data = model.Data;
 }
 
-void GuardedBuild(TSimEngine& engine, const std::function<void()>& step) {
+namespace {
+
+// Whatever escapes reading or building becomes the model's error.
+template <class TFail> void Guarded(const std::function<void()>& step, const TFail& fail) {
   try {
     step();
   } catch (const std::bad_alloc&) {
-    engine.Fail(TSimErrorCode::OutOfMemory, "The model needs more memory than there is");
+    fail(TSimErrorCode::OutOfMemory, "The model needs more memory than there is");
   } catch (const std::exception& e) {
-    engine.Fail(TSimErrorCode::Unexpected, std::string("The model cannot be read: ") + e.what());
+    fail(TSimErrorCode::Unexpected, std::string("The model cannot be read: ") + e.what());
   }
+}
+
+} // namespace
+
+void GuardedBuild(TSimEngine& engine, const std::function<void()>& step) {
+  Guarded(step,
+          [&](TSimErrorCode code, const std::string& message) { engine.Fail(code, message); });
 }
 
 std::unique_ptr<TSimEngine> BuildSimEngine(const TSimTexts& texts) {
   auto parser = std::make_unique<TSimParser>();
   TSimDescription model;
-  try {
-    ReadSimModel(texts, *parser, model);
-  } catch (const std::bad_alloc&) {
-    model.Fail(TSimErrorCode::OutOfMemory, "The model needs more memory than there is");
-  } catch (const std::exception& e) {
-    model.Fail(TSimErrorCode::Unexpected, std::string("The model cannot be read: ") + e.what());
-  }
+  Guarded([&] { ReadSimModel(texts, *parser, model); },
+          [&](TSimErrorCode code, const std::string& message) { model.Fail(code, message); });
   if (model.Failed())
     return std::make_unique<TSimPlan>(std::move(model), std::move(parser));
   TSimDescription copy = model;

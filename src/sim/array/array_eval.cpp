@@ -292,20 +292,6 @@ private:
   int FDim, FCount;
 };
 
-class TCheckedNode : public TArrayEval {
-public:
-  TCheckedNode(PArrayEval a, void (*check)(const TArray&)) : FA(std::move(a)), FCheck(check) {}
-  const TArray& Eval() override {
-    const TArray& value = FA->Eval();
-    FCheck(value);
-    return value;
-  }
-
-private:
-  PArrayEval FA;
-  void (*FCheck)(const TArray&);
-};
-
 } // namespace
 
 PArrayEval MakeConstant(TArray value) {
@@ -349,7 +335,4 @@ PArrayEval MakeRangeIndex(const TArray* variable, PArrayEval first, PArrayEval l
 }
 PArrayEval MakeEnd(const TArray* variable, int dim, int count) {
   return std::make_unique<TEndNode>(variable, dim, count);
-}
-PArrayEval MakeChecked(PArrayEval a, void (*check)(const TArray&)) {
-  return std::make_unique<TCheckedNode>(std::move(a), check);
 }

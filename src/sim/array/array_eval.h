@@ -40,5 +40,3 @@ PArrayEval MakeIndex(const TArray* variable, std::vector<PArrayEval> indices);
 PArrayEval MakeRangeIndex(const TArray* variable, PArrayEval first, PArrayEval last);
 // "end" in the index at position dim of count indices into the variable.
 PArrayEval MakeEnd(const TArray* variable, int dim, int count);
-// Evaluates a, then passes its value to check, which may throw; gives a's value.
-PArrayEval MakeChecked(PArrayEval a, void (*check)(const TArray&));

@@ -33,8 +33,8 @@ double CountArgument(double v, const char* name, const char* what) {
   return std::max(v, 0.0);
 }
 
-// The size of zeros(), zeros(n), zeros(m, n) and zeros([m n]); args beyond the first two are
-// the caller's.
+} // namespace
+
 void SizeFromArguments(const TArray* const* args, int count, const char* name, TArray& out) {
   const char* what = "whole numbers of rows and columns";
   double rows = 1, cols = 1;
@@ -49,6 +49,8 @@ void SizeFromArguments(const TArray* const* args, int count, const char* name, T
   }
   ResizeChecked(out, CountArgument(rows, name, what), CountArgument(cols, name, what));
 }
+
+namespace {
 
 void Filled(const TArray* const* args, int count, const char* name, double value, TArray& out) {
   SizeFromArguments(args, count, name, out);

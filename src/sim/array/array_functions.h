@@ -18,3 +18,7 @@ struct TArrayFunctionInfo {
 
 // The function of that name, or null.
 const TArrayFunctionInfo* FindArrayFunction(std::string_view name);
+
+// Resizes out to the size that zeros(), zeros(n), zeros(m, n) and zeros([m n]) take from their
+// first two arguments (as rand and randn take it too); the name goes into the messages.
+void SizeFromArguments(const TArray* const* args, int count, const char* name, TArray& out);

@@ -82,7 +82,7 @@ void TArrayPlan::Evaluate(size_t first, size_t last, double t) {
   }
 }
 
-void TArrayPlan::Derivs(double t, const double* y, double* dy) {
+void TArrayPlan::SetInputs(double t, const double* y) {
   FSlots[0].Data[0] = t;
   for (const TState& s : FStates) {
     TArray& slot = FSlots[static_cast<size_t>(s.Slot)];
@@ -91,6 +91,10 @@ void TArrayPlan::Derivs(double t, const double* y, double* dy) {
   }
   for (size_t i = 0; i < FExterns.size(); ++i)
     FSlots[static_cast<size_t>(FExternBase) + i].Data[0] = FExterns[i].ValueAt(t);
+}
+
+void TArrayPlan::Derivs(double t, const double* y, double* dy) {
+  SetInputs(t, y);
   FDy = dy;
   FDyNotFinite = false;
   Evaluate(0, FMainCount, t);
@@ -102,7 +106,7 @@ void TArrayPlan::EvaluateOutputs(double t) {
   Evaluate(FMainCount, FEquations.size(), t);
 }
 
-// The element names of a state variable, as the results name them.
+// Names the state element or the equation whose value is not finite.
 void TArrayPlan::Diagnose(double t, const double* y) const {
   for (const TState& s : FStates)
     for (int k = 0; k < s.Rows * s.Cols; ++k)

@@ -70,6 +70,8 @@ private:
     int Element = 0;
   };
 
+  // The time, the states from y and the externals at t, where the equations read them.
+  void SetInputs(double t, const double* y);
   void Evaluate(size_t first, size_t last, double t);
   void Store(TEquation& eq, const TArray& value, double* dy);
   [[noreturn]] void RaiseAt(double t, const TEquation& eq, const std::string& why) const;

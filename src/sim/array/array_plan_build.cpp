@@ -26,7 +26,6 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-
 // A building step that fails: its code and message.
 struct EBuildStop {
   TSimErrorCode Code;
@@ -38,10 +37,10 @@ struct EBuildStop {
 constexpr long long MaxElements = 1'000'000;
 
 [[noreturn]] void TooManyElements(long long count, const char* what) {
-  throw EBuildStop{TSimErrorCode::TooLarge,
-                   "The model's " + std::string(what) + " hold " + std::to_string(count) +
-                       " numbers, more than the " + std::to_string(MaxElements) +
-                       " a run can give a column each"};
+  throw EBuildStop{TSimErrorCode::TooLarge, "The model's " + std::string(what) + " hold " +
+                                                std::to_string(count) + " numbers, more than the " +
+                                                std::to_string(MaxElements) +
+                                                " a run can give a column each"};
 }
 
 } // namespace
@@ -412,13 +411,7 @@ void TArrayPlanBuilder::EvaluateOnce() {
     P.FTrialProblem = stop.Message;
     return;
   }
-  const double t = M.Settings.Start;
-  P.FSlots[0].Data[0] = t;
-  for (const TArrayPlan::TState& s : P.FStates)
-    std::copy_n(y.begin() + s.Offset, s.Rows * s.Cols,
-                P.FSlots[static_cast<size_t>(s.Slot)].Data.begin());
-  for (size_t i = 0; i < P.FExterns.size(); ++i)
-    P.FSlots[static_cast<size_t>(P.FExternBase) + i].Data[0] = P.FExterns[i].ValueAt(t);
+  P.SetInputs(M.Settings.Start, y.data());
   P.FDy = dy.data();
   for (size_t e = 0; e < P.FEquations.size(); ++e) {
     TArrayPlan::TEquation& eq = P.FEquations[e];

@@ -53,7 +53,10 @@ double TArrayRuntime::Normal() {
 }
 
 int TArrayRuntime::AddLag(int offset, int count) {
-  FLags.push_back({offset, count, {}, {}});
+  THistory history;
+  history.Offset = offset;
+  history.Count = count;
+  FLags.push_back(std::move(history));
   return static_cast<int>(FLags.size()) - 1;
 }
 

@@ -65,7 +65,12 @@ PArrayEval TArrayFunctionBody::Read(const std::string& name) const {
 }
 
 void TArrayFunctionBody::Bind(TArrayBinder& binder) {
-  FSteps = BindSteps(FDef.Body, binder);
+  try {
+    FSteps = BindSteps(FDef.Body, binder);
+  } catch (const EArrayError& e) {
+    throw EArrayError("the function " + FDef.Name + ", line " + std::to_string(FLine) + ": " +
+                      e.what());
+  }
 }
 
 std::vector<TArrayFunctionBody::TStep>
@@ -75,32 +80,29 @@ TArrayFunctionBody::BindSteps(const std::vector<TArrayStatement>& statements,
   for (const TArrayStatement& s : statements) {
     TStep step;
     step.Kind = s.Kind;
-    step.Line = s.Line;
-    try {
-      if (s.Kind == TArrayStatementKind::Assign) {
-        step.Local = LocalOf(s.Target);
-        step.Indexed = !s.TargetIndex.empty();
-        if (s.TargetIndex.size() > 2)
-          throw EArrayError("an index of more than two dimensions");
-        const int count = static_cast<int>(s.TargetIndex.size());
-        for (int d = 0; d < count; ++d) {
-          const TArrayNode& index = *s.TargetIndex[static_cast<size_t>(d)];
-          if (index.Kind == TArrayNodeKind::Colon) {
-            step.Index.push_back(nullptr);
-            continue;
-          }
-          binder.FEnds.push_back({&FLocals[static_cast<size_t>(step.Local)], d, count});
-          step.Index.push_back(binder.Bind(index, *this));
-          binder.FEnds.pop_back();
+    step.Line = FLine = s.Line;
+    if (s.Kind == TArrayStatementKind::Assign) {
+      step.Local = LocalOf(s.Target);
+      step.Indexed = !s.TargetIndex.empty();
+      if (s.TargetIndex.size() > 2)
+        throw EArrayError("an index of more than two dimensions");
+      const int count = static_cast<int>(s.TargetIndex.size());
+      for (int d = 0; d < count; ++d) {
+        const TArrayNode& index = *s.TargetIndex[static_cast<size_t>(d)];
+        if (index.Kind == TArrayNodeKind::Colon) {
+          step.Index.push_back(nullptr);
+          continue;
         }
-        step.Value = binder.Bind(*s.Value, *this);
+        binder.FEnds.push_back({&FLocals[static_cast<size_t>(step.Local)], d, count});
+        step.Index.push_back(binder.Bind(index, *this));
+        binder.FEnds.pop_back();
       }
-      for (const TArrayStatement::TBranch& b : s.Branches)
-        step.Branches.emplace_back(b.Condition ? binder.Bind(*b.Condition, *this) : nullptr,
-                                   BindSteps(b.Body, binder));
-    } catch (const EArrayError& e) {
-      throw EArrayError("the function " + FDef.Name + ", line " + std::to_string(s.Line) + ": " +
-                        e.what());
+      step.Value = binder.Bind(*s.Value, *this);
+    }
+    for (const TArrayStatement::TBranch& b : s.Branches) {
+      FLine = s.Line;
+      PArrayEval condition = b.Condition ? binder.Bind(*b.Condition, *this) : nullptr;
+      step.Branches.emplace_back(std::move(condition), BindSteps(b.Body, binder));
     }
     steps.push_back(std::move(step));
   }
@@ -115,7 +117,15 @@ const TArray& TArrayFunctionBody::Call(const std::vector<const TArray*>& args) {
     FLocals[i] = *args[i];
     FSet[i] = 1;
   }
-  Run(FSteps);
+  try {
+    Run(FSteps);
+  } catch (const EArrayError& e) {
+    throw EArrayError("in the function " + FDef.Name + ", line " + std::to_string(FLine) + ": " +
+                      e.what());
+  } catch (const EParserException& e) {
+    throw EParserException("in the function " + FDef.Name + ", line " + std::to_string(FLine) +
+                           ": " + WithoutPrefix(e.what()));
+  }
   if (!FSet[static_cast<size_t>(FOutput)])
     throw EArrayError("the function " + FDef.Name + " returned without setting its output " +
                       FDef.Output);
@@ -125,15 +135,8 @@ const TArray& TArrayFunctionBody::Call(const std::vector<const TArray*>& args) {
 bool TArrayFunctionBody::Run(const std::vector<TStep>& steps) {
   for (const TStep& step : steps) {
     bool returned = false;
-    try {
-      RunStep(step, returned);
-    } catch (const EArrayError& e) {
-      throw EArrayError("in the function " + FDef.Name + ", line " + std::to_string(step.Line) +
-                        ": " + e.what());
-    } catch (const EParserException& e) {
-      throw EParserException("in the function " + FDef.Name + ", line " +
-                             std::to_string(step.Line) + ": " + WithoutPrefix(e.what()));
-    }
+    FLine = step.Line; // the innermost step's, when an error names where it stopped
+    RunStep(step, returned);
     if (returned)
       return true;
   }

@@ -41,6 +41,7 @@ private:
   std::vector<TArray> FLocals;
   std::vector<char> FSet;
   int FOutput = 0;
+  int FLine = 0; // of the statement being bound or run
   std::vector<TStep> FSteps;
 };
 

@@ -33,7 +33,9 @@ struct TArray {
 inline std::string SizeText(int rows, int cols) {
   return std::to_string(rows) + "x" + std::to_string(cols);
 }
-inline std::string SizeText(const TArray& a) { return SizeText(a.Rows, a.Cols); }
+inline std::string SizeText(const TArray& a) {
+  return SizeText(a.Rows, a.Cols);
+}
 
 // What stops an evaluation: sizes that do not agree, an index out of range, a function given the
 // wrong arguments. The message says what, without the line; the caller adds where.

@@ -1,6 +1,7 @@
 // Random numbers, lags and external variables at an earlier time.
 #include "sim/array/array_words.h"
 
+#include "sim/array/array_functions.h"
 #include "sim/extern_series.h"
 
 #include <cmath>
@@ -8,38 +9,6 @@
 #include <utility>
 
 namespace {
-
-double WholeSize(const TArray& a, int k, const char* word) {
-  const double v = a.Data[static_cast<size_t>(k)];
-  if (!(v >= 0) || v != std::floor(v) || v > 1e8)
-    throw EArrayError(std::string(word) + " takes whole numbers of rows and columns, not " +
-                      std::to_string(v));
-  return v;
-}
-
-// The size of rand(), rand(n), rand(n, m) and rand([n m]).
-void SizeOf(const std::vector<const TArray*>& args, const char* word, int& rows, int& cols) {
-  rows = cols = 1;
-  if (args.empty())
-    return;
-  if (args.size() == 1) {
-    const TArray& a = *args[0];
-    if (a.Count() == 2) {
-      rows = static_cast<int>(WholeSize(a, 0, word));
-      cols = static_cast<int>(WholeSize(a, 1, word));
-      return;
-    }
-    if (a.Count() != 1)
-      throw EArrayError(std::string(word) + " takes a size of one or two numbers");
-    rows = cols = static_cast<int>(WholeSize(a, 0, word));
-    return;
-  }
-  for (const TArray* a : args)
-    if (a->Count() != 1)
-      throw EArrayError(std::string(word) + " takes single numbers as its sizes");
-  rows = static_cast<int>(WholeSize(*args[0], 0, word));
-  cols = static_cast<int>(WholeSize(*args[1], 0, word));
-}
 
 class TRandomNode : public TArrayEval {
 public:
@@ -50,18 +19,20 @@ public:
       return FResult;
     for (size_t i = 0; i < FArgs.size(); ++i)
       FValues[i] = &FArgs[i]->Eval();
-    int rows = 1, cols = 1;
     double low = 0, high = 1;
     if (FKind == TRandomKind::UniformBetween) {
       if (FValues[0]->Count() != 1 || FValues[1]->Count() != 1)
         throw EArrayError("drawuniform takes single numbers as its bounds");
       low = FValues[0]->Data[0];
       high = FValues[1]->Data[0];
-      rows = FValues.size() > 2 ? static_cast<int>(WholeSize(*FValues[2], 0, "drawuniform")) : 1;
+      // n draws make a column: the size of zeros(n, 1)
+      const TArray one = TArray::Scalar(1);
+      const TArray* size[2] = {FValues.size() > 2 ? FValues[2] : &one, &one};
+      SizeFromArguments(size, 2, "drawuniform", FResult);
     } else {
-      SizeOf(FValues, FKind == TRandomKind::Normal ? "randn" : "rand", rows, cols);
+      SizeFromArguments(FValues.data(), static_cast<int>(FValues.size()),
+                        FKind == TRandomKind::Normal ? "randn" : "rand", FResult);
     }
-    FResult.Resize(rows, cols);
     for (double& v : FResult.Data)
       v = FKind == TRandomKind::Normal ? FRuntime.Normal()
                                        : low + (high - low) * FRuntime.Uniform();
