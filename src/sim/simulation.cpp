@@ -21,6 +21,17 @@ namespace {
 // Implicit methods factor a dense matrix of the state variables' size.
 constexpr int MaxImplicitStates = 2000;
 
+// The asked times within (t0, t1], sorted and each once; the end time when none is left, since an
+// empty list would make every step a row.
+std::vector<double> ChosenOutputTimes(std::vector<double> times, double t0, double t1) {
+  std::erase_if(times, [&](double t) { return !(t > t0 && t <= t1); });
+  std::sort(times.begin(), times.end());
+  times.erase(std::unique(times.begin(), times.end()), times.end());
+  if (times.empty())
+    times.push_back(t1);
+  return times;
+}
+
 // Runs the plan for one solver: counts steps, reports progress, checks cancellation and collects
 // the output rows.
 class TRunSystem : public TOdeSystem {
@@ -405,7 +416,8 @@ TSimResult TSimModel::Run(const TSimOptions& options) {
                      SimNumber(span.T0) + ")";
     return result;
   }
-  const int nout = plan.Settings.OutputSteps;
+  const int nout = options.OutputTimes.empty() ? plan.Settings.OutputSteps
+                                               : static_cast<int>(options.OutputTimes.size());
   const std::int64_t columns = static_cast<std::int64_t>(result.Names.size()) + 1;
   const std::int64_t budget = TableBudgetBytes(options.MaxTableBytes);
   const std::int64_t fitRows = TableRowsWithin(budget, columns);
@@ -414,8 +426,12 @@ TSimResult TSimModel::Run(const TSimOptions& options) {
     result.Message = TableTooLarge(nout > 0 ? nout + 1 : 2, columns, budget);
     return result;
   }
-  for (int k = 1; k <= nout; ++k)
-    span.OutTimes.push_back(k == nout ? span.T1 : span.T0 + (span.T1 - span.T0) * k / nout);
+  if (options.OutputTimes.empty()) {
+    for (int k = 1; k <= nout; ++k)
+      span.OutTimes.push_back(k == nout ? span.T1 : span.T0 + (span.T1 - span.T0) * k / nout);
+  } else {
+    span.OutTimes = ChosenOutputTimes(options.OutputTimes, span.T0, span.T1);
+  }
 
   const TSolverInfo& info = *RunnableSolver(solver);
   const TOdeMethod method = info.Method;

@@ -103,6 +103,9 @@ struct TSimOptions {
   std::int64_t MaxTableBytes = 0;
   // The seed of the run's random numbers; without one the run picks a seed and reports it.
   std::optional<std::uint64_t> Seed;
+  // The output times after the start, instead of the model's output steps (fitting compares
+  // with observations at their own times). Times outside the run's span are left out.
+  std::vector<double> OutputTimes;
 };
 
 struct TSimResult {

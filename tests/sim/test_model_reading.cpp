@@ -361,4 +361,32 @@ TEST(Reading, EveryStepIsARowWithoutOutputSteps) {
   EXPECT_EQ(r.Steps, 4);
 }
 
+TEST(Reading, AskedOutputTimesReplaceTheOutputSteps) {
+  auto model = MakeModel({"X' = -X;"}, {"X = 1;", "simtime 0 2 4", "solver ode45 1e-9 1e-12"});
+  struct TCase {
+    std::vector<double> Asked, Rows;
+  } cases[] = {
+      {{1.5, 0.3, 0.3}, {0, 0.3, 1.5}},  // sorted, each once
+      {{-1, 0, 0.7, 2, 3}, {0, 0.7, 2}}, // outside (start, end] left out
+      {{5}, {0, 2}},                     // none left: the end
+  };
+  for (const TCase& c : cases) {
+    TSimOptions options;
+    options.OutputTimes = c.Asked;
+    const TSimResult r = model->Run(options);
+    ASSERT_TRUE(r.OK) << r.Message;
+    EXPECT_EQ(r.Times, c.Rows);
+    for (size_t k = 0; k < r.Times.size(); ++k)
+      EXPECT_NEAR((*r.Column("X"))[k], std::exp(-r.Times[k]), 1e-8);
+  }
+  // a discrete model too
+  auto counter = MakeModel({"N(t+1) = N(t) + 1;"}, {"N = 0;", "simtime 0 10"});
+  TSimOptions options;
+  options.OutputTimes = {3, 7};
+  const TSimResult r = counter->Run(options);
+  ASSERT_TRUE(r.OK) << r.Message;
+  EXPECT_EQ(r.Times, (std::vector<double>{0, 3, 7}));
+  EXPECT_EQ(*r.Column("N"), (std::vector<double>{0, 3, 7}));
+}
+
 } // namespace
