@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class TSimModel;
 class QAction;
 class QActionGroup;
 class QButtonGroup;
@@ -145,6 +146,15 @@ public:
   TResultsWindow* ResultsWindow() const { return FResultsWindow; }
   // "Write to model": the sliders' values become the parameters' expressions, undoable as one.
   void WriteParametersToModel();
+  // The Run menu's analyses of the compiled model: fitting to the observed data, and runs over
+  // parameter ranges (sweep, sensitivity, Monte Carlo ensemble).
+  void FitToData1Click();
+  void Sweep1Click();
+  void Sensitivity1Click();
+  void Ensemble1Click();
+  // Compiles the drawn scheme into the document's texts and builds the model; null, after saying
+  // why, when it cannot run.
+  std::unique_ptr<TSimModel> PrepareRun();
   // The error dialog's "..": its component's value in the matrix dialog, back into its memo.
   void ErrorMatrixClick();
 
@@ -257,6 +267,10 @@ public:
   QAction* Compile1;
   QAction* Compileandrun1;
   QAction* Simulate1;
+  QAction* FitToData1;
+  QAction* Sweep1;
+  QAction* Sensitivity1;
+  QAction* Ensemble1;
   QMenu* Help1;
   QAction* SkizzaHelp1;
   QAction* TOVALHelp1;

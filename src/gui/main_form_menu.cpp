@@ -163,6 +163,15 @@ void TMainForm::CreateMenu() {
     RunCheck(TOKaction::OpenDialog);
   });
   connect(Simulate1, &QAction::triggered, this, [this] { Simulate1Click(); });
+  Run1->addSeparator();
+  FitToData1 = AddItem(Run1, "FitToData1", "&Fit to data...");
+  Sweep1 = AddItem(Run1, "Sweep1", "Parameter s&weep...");
+  Sensitivity1 = AddItem(Run1, "Sensitivity1", "Se&nsitivity...");
+  Ensemble1 = AddItem(Run1, "Ensemble1", "Monte Carlo &ensemble...");
+  connect(FitToData1, &QAction::triggered, this, [this] { FitToData1Click(); });
+  connect(Sweep1, &QAction::triggered, this, [this] { Sweep1Click(); });
+  connect(Sensitivity1, &QAction::triggered, this, [this] { Sensitivity1Click(); });
+  connect(Ensemble1, &QAction::triggered, this, [this] { Ensemble1Click(); });
 
   Help1 = menuBar()->addMenu("&Help");
   Help1->setObjectName("Help1");

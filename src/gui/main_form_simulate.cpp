@@ -21,22 +21,30 @@ void TMainForm::Simulate1Click() {
 }
 
 // Compiling first: the run reads the document's texts, which lag behind the drawn scheme.
-void TMainForm::SimulateChecked() {
+std::unique_ptr<TSimModel> TMainForm::PrepareRun() {
   TModelDocument& doc = Document();
   if (TovalModel().Count() > 0) {
     try {
       CompileModel(doc);
     } catch (const std::exception& e) {
       QMessageBox::warning(this, "skizza", QString::fromStdString(e.what()));
-      return;
+      return nullptr;
     }
   }
   std::unique_ptr<TSimModel> model = TSimModel::FromDocument(doc);
   if (!model->CanRun()) {
     QMessageBox::warning(this, "skizza",
                          "The model cannot run: " + QString::fromStdString(model->Error()));
-    return;
+    return nullptr;
   }
+  return model;
+}
+
+void TMainForm::SimulateChecked() {
+  std::unique_ptr<TSimModel> model = PrepareRun();
+  if (!model)
+    return;
+  const TModelDocument& doc = Document();
   if (!FResultsWindow) {
     FResultsWindow = new TResultsWindow(this);
     connect(FResultsWindow, &TResultsWindow::WriteToModelRequested, this,
