@@ -331,8 +331,13 @@ void TPlotView::ShowReadout(const QPointF& pixel) {
     HideReadout();
     return;
   }
-  FReadout->setText(QString("%1 = %2\n%3 = %4")
-                        .arg(best->name(), Number(bestValue.y()), FXName, Number(bestValue.x())));
+  if (FYName.isEmpty())
+    FReadout->setText(QString("%1 = %2\n%3 = %4")
+                          .arg(best->name(), Number(bestValue.y()), FXName, Number(bestValue.x())));
+  else
+    FReadout->setText(
+        QString("%1\n%2 = %3\n%4 = %5")
+            .arg(best->name(), FXName, Number(bestValue.x()), FYName, Number(bestValue.y())));
   FReadout->adjustSize();
   // Beside the cursor, on the side where the label fits.
   QPointF at = pixel + QPointF(14, 14);

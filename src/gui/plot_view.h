@@ -50,8 +50,10 @@ public:
   std::pair<TPlotSpan, TPlotSpan> DataSpans(const QList<QAbstractSeries*>& except = {}) const;
   // An axis whose range the model sets keeps it whenever the axes follow the data.
   void SetFixedRange(Qt::Orientation orientation, double min, double max);
-  // What the horizontal value is called in the readout.
+  // What the values are called in the readout. Without a vertical name the series' name
+  // stands for its values.
   void SetXName(const QString& name) { FXName = name; }
+  void SetYName(const QString& name) { FYName = name; }
 
   // Zooms so that the rectangle (in pixels of the viewport) fills the plot area.
   void ZoomTo(const QRectF& pixels);
@@ -90,6 +92,7 @@ private:
   bool FZoomed = false;
   std::optional<std::pair<double, double>> FFixedX, FFixedY;
   QString FXName = "t";
+  QString FYName;
   TDrag FDrag = TDrag::None;
   QPoint FDragStart, FDragLast;
   QRubberBand* FRubberBand = nullptr;

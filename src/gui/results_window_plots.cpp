@@ -169,6 +169,7 @@ void TResultsWindow::BuildPlots(const TSimResult& result) {
     Thin(series);
     plot.Lines.push_back({series, ax->Name, ay->Name, false});
     plot.View->SetXName(QString::fromStdString(ax->Name));
+    plot.View->SetYName(QString::fromStdString(ay->Name));
     if (ax->HasRange)
       plot.View->SetFixedRange(Qt::Horizontal, ax->Min, ax->Max);
     if (ay->HasRange)

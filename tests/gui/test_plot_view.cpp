@@ -243,6 +243,11 @@ private slots:
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(shown.View, &leave);
     QVERIFY(!shown.View->Readout()->isVisible());
+    // With names for both values, as a phase plane has, the series is named on a line of its own.
+    shown.View->SetXName("Prey");
+    shown.View->SetYName("Pred");
+    shown.View->ShowReadout(point);
+    QCOMPARE(shown.View->Readout()->text(), QString("up\nPrey = 7\nPred = 70"));
   }
 
   void legendClickHidesAndShowsKeepingTheAxes() {
