@@ -17,8 +17,10 @@
 #include <QWheelEvent>
 #include <QXYSeries>
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <ranges>
 #include <vector>
 
 namespace {
@@ -29,7 +31,11 @@ constexpr int MinZoomRectangle = 4;
 constexpr double WheelZoom = 0.8;
 // An arrow key moves the picture by this share of the plot area.
 constexpr double ArrowPan = 0.1;
+// The readout measures the points of a series in time order only this far (in pixels) across
+// from the cursor, and the next one either side.
+constexpr double ReadoutReach = 40;
 constexpr const char* WatchedProperty = "plotViewWatched";
+constexpr const char* SortWatchedProperty = "plotViewSortWatched";
 constexpr const char* ShownLook = "plotViewShownLook";
 
 QList<QValueAxis*> ValueAxes(const QChart* chart, Qt::Orientation orientation) {
@@ -131,7 +137,11 @@ TPlotView::TPlotView(QChart* chart, QWidget* parent) : QChartView(chart, parent)
   setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
-TPlotView::~TPlotView() = default;
+// The chart and its series outlive the members here: they go with the scene of the base class.
+TPlotView::~TPlotView() {
+  for (QAbstractSeries* series : chart()->series())
+    disconnect(series, nullptr, this, nullptr);
+}
 
 QRectF TPlotView::PlotArea() const {
   // The plot area follows the layout, which Qt otherwise updates only when events are processed.
@@ -286,6 +296,26 @@ void TPlotView::WatchLegend() {
   }
 }
 
+bool TPlotView::SortedByX(QXYSeries* series, const QList<QPointF>& points) {
+  if (const auto known = FSortedByX.constFind(series); known != FSortedByX.cend())
+    return *known;
+  const bool sorted =
+      std::is_sorted(points.begin(), points.end(),
+                     [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+  FSortedByX.insert(series, sorted);
+  if (!series->property(SortWatchedProperty).toBool()) {
+    series->setProperty(SortWatchedProperty, true);
+    const auto forget = [this, series] { FSortedByX.remove(series); };
+    connect(series, &QXYSeries::pointsReplaced, this, forget);
+    connect(series, &QXYSeries::pointAdded, this, forget);
+    connect(series, &QXYSeries::pointReplaced, this, forget);
+    connect(series, &QXYSeries::pointRemoved, this, forget);
+    connect(series, &QXYSeries::pointsRemoved, this, forget);
+    connect(series, &QObject::destroyed, this, forget);
+  }
+  return sorted;
+}
+
 QPointF TPlotView::PixelOf(const QPointF& value, QAbstractSeries* series) const {
   const QValueAxis* x = SeriesAxis(series, Qt::Horizontal);
   const QValueAxis* y = SeriesAxis(series, Qt::Vertical);
@@ -313,7 +343,16 @@ void TPlotView::ShowReadout(const QPointF& pixel) {
     if (!xAxis || !yAxis || !xy->isVisible())
       continue;
     const TAxisScale xs = Scale(xAxis, plot), ys = Scale(yAxis, plot);
-    for (const QPointF& p : xy->points()) {
+    const QList<QPointF> points = xy->points();
+    auto first = points.begin(), last = points.end();
+    if (SortedByX(xy, points)) {
+      const auto left = [](const QPointF& p, double x) { return p.x() < x; };
+      first = std::lower_bound(first, last, xs.ValueAt(pixel.x() - ReadoutReach), left);
+      last = std::lower_bound(first, last, xs.ValueAt(pixel.x() + ReadoutReach), left);
+      first = first == points.begin() ? first : first - 1;
+      last = last == points.end() ? last : last + 1;
+    }
+    for (const QPointF& p : std::ranges::subrange(first, last)) {
       const QPointF at(xs.PixelOf(p.x()), ys.PixelOf(p.y()));
       if (!inside.contains(at))
         continue;

@@ -2,6 +2,7 @@
 // A chart view a modeller can question: zoom and pan with mouse and keys, the values under the
 // cursor, and series shown or hidden by a click on their legend entry.
 #include <QChartView>
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -15,6 +16,7 @@ class QGraphicsEllipseItem;
 class QLabel;
 class QRubberBand;
 class QValueAxis;
+class QXYSeries;
 
 // The values an axis is to show; empty until a value is added.
 struct TPlotSpan {
@@ -87,6 +89,7 @@ protected:
 private:
   enum class TDrag { None, Rectangle, Pan };
   void WatchLegend();
+  bool SortedByX(QXYSeries* series, const QList<QPointF>& points);
   void ShowRange(QValueAxis* axis, double min, double max);
 
   bool FZoomed = false;
@@ -99,4 +102,6 @@ private:
   QLabel* FReadout = nullptr;
   QGraphicsEllipseItem* FReadoutDot = nullptr;
   QAction* FResetZoomAction = nullptr;
+  // Whether each series' points run from left to right, known until its points change.
+  QHash<const QXYSeries*, bool> FSortedByX;
 };

@@ -243,6 +243,20 @@ private slots:
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(shown.View, &leave);
     QVERIFY(!shown.View->Readout()->isVisible());
+    // A series that turns back is searched whole, also after it was in time order before.
+    auto* back = new QLineSeries;
+    back->setName("back");
+    back->append({QPointF(1, 45), QPointF(3, 95), QPointF(9, 50)});
+    shown.View->chart()->addSeries(back);
+    back->attachAxis(shown.X);
+    back->attachAxis(shown.Y);
+    shown.View->ShowReadout(shown.View->PixelOf(QPointF(3, 95), back));
+    QCOMPARE(shown.View->Readout()->text(), QString("back = 95\nt = 3"));
+    back->replace({QPointF(9, 50), QPointF(3, 95), QPointF(5, 20), QPointF(7, 60), QPointF(1, 45)});
+    shown.View->ShowReadout(shown.View->PixelOf(QPointF(1, 45), back));
+    QCOMPARE(shown.View->Readout()->text(), QString("back = 45\nt = 1"));
+    shown.View->chart()->removeSeries(back);
+    delete back;
     // With names for both values, as a phase plane has, the series is named on a line of its own.
     shown.View->SetXName("Prey");
     shown.View->SetYName("Pred");
