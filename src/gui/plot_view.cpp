@@ -167,8 +167,11 @@ void TPlotView::FollowData(const TPlotSpan& x, const TPlotSpan& y) {
         SetNiceRange(axis, orientation == Qt::Horizontal ? x : y);
         continue;
       }
-      axis->setTickType(QValueAxis::TicksFixed);
-      axis->setRange(fixed->first, fixed->second);
+      // Each change redraws every line: a dragged slider must not set what is set already.
+      if (axis->tickType() != QValueAxis::TicksFixed)
+        axis->setTickType(QValueAxis::TicksFixed);
+      if (axis->min() != fixed->first || axis->max() != fixed->second)
+        axis->setRange(fixed->first, fixed->second);
     }
   }
 }
