@@ -42,16 +42,6 @@ QColor SeriesColor(int index) {
   return SeriesColors[index % count];
 }
 
-// 1, 2, 5 or 10 times a power of ten, at least the raw step.
-double NiceStep(double rawStep) {
-  const double power = std::pow(10.0, std::floor(std::log10(rawStep)));
-  for (double factor : {1.0, 2.0, 5.0, 10.0}) {
-    if (factor * power >= rawStep * (1 - 1e-9))
-      return factor * power;
-  }
-  return 10 * power;
-}
-
 } // namespace
 
 // The chart's view, passing the mouse on to the panel.
@@ -80,6 +70,15 @@ protected:
 private:
   TChartPanel& FPanel;
 };
+
+double NiceStep(double rawStep) {
+  const double power = std::pow(10.0, std::floor(std::log10(rawStep)));
+  for (double factor : {1.0, 2.0, 5.0, 10.0}) {
+    if (factor * power >= rawStep * (1 - 1e-9))
+      return factor * power;
+  }
+  return 10 * power;
+}
 
 QString FormatChartNumber(double value) {
   if (!std::isfinite(value))

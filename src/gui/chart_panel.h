@@ -127,6 +127,9 @@ private:
 // A value as "0.##" shows it: at most two decimals, trailing zeros dropped.
 QString FormatChartNumber(double value);
 
+// 1, 2, 5 or 10 times a power of ten, at least the raw step.
+double NiceStep(double rawStep);
+
 // A rounded range around [min, max], widened by the margin (a fraction of the span), and the
 // number of ticks that divide it evenly.
 struct TNiceRange {

@@ -1,6 +1,7 @@
 #include "gui/results_window.h"
 
 #include "gui/parameter_sliders.h"
+#include "gui/plot_view.h"
 #include "gui/sim_runner.h"
 
 #include <QChart>
@@ -97,6 +98,11 @@ TResultsWindow::TResultsWindow(QWidget* parent) : QMainWindow(parent) {
   ExportPlotBtn =
       Button("Export plot...", "ExportPlotBtn", "Write the plot shown as PNG, SVG or PDF");
   ExportTableBtn = Button("Export table...", "ExportTableBtn", "Write the table as CSV");
+  KeepRunBtn = Button("Keep run", "KeepRunBtn",
+                      "Keep the lines of this run in the plots to compare with the next runs");
+  ClearKeptBtn = Button("Clear kept", "ClearKeptBtn", "Remove the kept lines from the plots");
+  KeepRunBtn->setEnabled(false);
+  ClearKeptBtn->setEnabled(false);
   RunProgress = new QProgressBar;
   RunProgress->setObjectName("RunProgress");
   RunProgress->setAccessibleName("Progress of the run");
@@ -122,6 +128,8 @@ TResultsWindow::TResultsWindow(QWidget* parent) : QMainWindow(parent) {
   connect(SeedEdit, &QLineEdit::editingFinished, this, [this] { SeedEdited(); });
   top->addWidget(ExportPlotBtn);
   top->addWidget(ExportTableBtn);
+  top->addWidget(KeepRunBtn);
+  top->addWidget(ClearKeptBtn);
   top->addWidget(SeedBox);
   top->addStretch(1);
   top->addWidget(RunProgress);
@@ -130,6 +138,8 @@ TResultsWindow::TResultsWindow(QWidget* parent) : QMainWindow(parent) {
   connect(ExportPlotBtn, &QPushButton::clicked, this, [this] { ExportPlotClick(); });
   connect(ExportTableBtn, &QPushButton::clicked, this, [this] { ExportTableClick(); });
   connect(CancelRunBtn, &QPushButton::clicked, this, [this] { CancelRun(); });
+  connect(KeepRunBtn, &QPushButton::clicked, this, [this] { KeepRun(); });
+  connect(ClearKeptBtn, &QPushButton::clicked, this, [this] { ClearKept(); });
 
   MessageLabel = new QLabel;
   MessageLabel->setObjectName("MessageLabel");
@@ -304,6 +314,8 @@ void TResultsWindow::ShowResult(std::shared_ptr<const TSimResult> result) {
   MessageLabel->setText(QString::fromStdString(r.Message));
   MessageLabel->setVisible(failed);
   ExportTableBtn->setEnabled(!r.Times.empty());
+  KeepRunBtn->setEnabled(!r.Times.empty() && !FPlots.empty());
+  ClearKeptBtn->setEnabled(HasKept());
   ExportPlotBtn->setEnabled(CurrentPlot() != nullptr);
   if (r.UsesRandom)
     SeedBox->show();
@@ -346,6 +358,8 @@ bool TResultsWindow::ExportPlot(const QString& fileName, const QString& filter) 
     view = FTimePlots.empty() ? nullptr : FTimePlots.front();
   if (!view)
     return false;
+  if (auto* plot = qobject_cast<TPlotView*>(view))
+    plot->HideReadout();
   QString kind = QFileInfo(fileName).suffix().toLower();
   for (const char* k : {"png", "svg", "pdf"})
     if (filter.contains(QString("*.") + k))

@@ -23,6 +23,7 @@ class QTabWidget;
 class QTableView;
 class QXYSeries;
 class TParameterSliders;
+class TPlotView;
 class TSimRunner;
 
 // The table page: reads the result's columns in place (row k: the time and every name at it).
@@ -74,6 +75,12 @@ public:
   void ExportPlotClick();
   void ExportTableClick();
 
+  // Keeps the lines of the current run in every plot, dashed and paler, as "NAME (kept)", while
+  // later runs change the live lines; keeping again replaces them. Not in the table or its export.
+  void KeepRun();
+  void ClearKept();
+  bool HasKept() const;
+
   QTabWidget* ResultTabs;
   QTableView* ResultTable;
   QLabel* MessageLabel;
@@ -85,6 +92,8 @@ public:
   QPushButton* CancelRunBtn;
   QPushButton* ExportPlotBtn;
   QPushButton* ExportTableBtn;
+  QPushButton* KeepRunBtn;
+  QPushButton* ClearKeptBtn;
   QDockWidget* SlidersDock;
 
 signals:
@@ -115,9 +124,9 @@ private:
     bool Observed;
   };
   struct TPlot {
-    QChartView* View;
+    TPlotView* View;
     std::vector<TLine> Lines;
-    bool FixedX = false, FixedY = false; // the phase plane's "ax" ranges
+    std::vector<QXYSeries*> Kept;
   };
   TPlot MakePlot(const QString& name, const QString& title, const QString& xTitle);
   void FillPlot(TPlot& plot, const TSimResult& result);

@@ -1,11 +1,14 @@
 // The results window's plots and table: built once per model, refilled after every run.
 #include "gui/results_window.h"
 
+#include "gui/plot_view.h"
+
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsScene>
 #include <QLegend>
 #include <QLineSeries>
+#include <QPushButton>
 #include <QScatterSeries>
 #include <QTabWidget>
 #include <QValueAxis>
@@ -52,35 +55,6 @@ void Thin(QXYSeries* series) {
   series->setPen(pen);
 }
 
-struct TRange {
-  double Min = std::numeric_limits<double>::infinity();
-  double Max = -std::numeric_limits<double>::infinity();
-  void Add(double v) {
-    Min = std::min(Min, v);
-    Max = std::max(Max, v);
-  }
-};
-
-// Every change of an axis redraws each line of the chart, so a drag that keeps the nice range
-// changes nothing: the range is worked out on an axis outside any chart first.
-void SetRange(QValueAxis* axis, TRange range) {
-  QValueAxis nice;
-  if (!(range.Min <= range.Max)) {
-    range.Min = 0;
-    range.Max = 1;
-  } else if (range.Max - range.Min < 1e-12 * std::max(1.0, std::abs(range.Max))) {
-    const double pad = std::max(1e-9, std::abs(range.Max) * 0.1);
-    range.Min -= pad;
-    range.Max += pad;
-  }
-  nice.setRange(range.Min, range.Max);
-  nice.applyNiceNumbers();
-  if (axis->tickCount() != nice.tickCount())
-    axis->setTickCount(nice.tickCount());
-  if (axis->min() != nice.min() || axis->max() != nice.max())
-    axis->setRange(nice.min(), nice.max());
-}
-
 } // namespace
 
 TResultsWindow::TPlot TResultsWindow::MakePlot(const QString& name, const QString& title,
@@ -99,7 +73,7 @@ TResultsWindow::TPlot TResultsWindow::MakePlot(const QString& name, const QStrin
   y->setLabelFormat("%g");
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
-  auto* view = new QChartView(chart);
+  auto* view = new TPlotView(chart);
   view->setObjectName(name);
   view->setAccessibleName(title);
   view->setRenderHint(QPainter::Antialiasing);
@@ -107,7 +81,7 @@ TResultsWindow::TPlot TResultsWindow::MakePlot(const QString& name, const QStrin
   // The lines change with every slider step; keeping a spatial index of them costs more than
   // it saves.
   view->scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
-  return {view, {}};
+  return {view, {}, {}};
 }
 
 void TResultsWindow::BuildPlots(const TSimResult& result) {
@@ -127,6 +101,7 @@ void TResultsWindow::BuildPlots(const TSimResult& result) {
     const QString x = QString::fromStdString(asked.X == "t" ? "time" : asked.X);
     TPlot plot =
         MakePlot(QString("TimePlot%1").arg(asked.Number), QString("Plot %1").arg(asked.Number), x);
+    plot.View->SetXName(QString::fromStdString(asked.X));
     QChart* chart = plot.View->chart();
     size_t drawable = 0;
     for (const std::string& item : asked.Items) {
@@ -193,14 +168,12 @@ void TResultsWindow::BuildPlots(const TSimResult& result) {
       series->attachAxis(axis);
     Thin(series);
     plot.Lines.push_back({series, ax->Name, ay->Name, false});
-    if (ax->HasRange) {
-      plot.FixedX = true;
-      chart->axes(Qt::Horizontal).front()->setRange(ax->Min, ax->Max);
-    }
-    if (ay->HasRange) {
-      plot.FixedY = true;
-      chart->axes(Qt::Vertical).front()->setRange(ay->Min, ay->Max);
-    }
+    plot.View->SetXName(QString::fromStdString(ax->Name));
+    plot.View->SetYName(QString::fromStdString(ay->Name));
+    if (ax->HasRange)
+      plot.View->SetFixedRange(Qt::Horizontal, ax->Min, ax->Max);
+    if (ay->HasRange)
+      plot.View->SetFixedRange(Qt::Vertical, ay->Min, ay->Max);
     FPhasePlot = plot.View;
     ResultTabs->insertTab(ResultTabs->count() - 1, plot.View, "Phase plane");
     FPlots.push_back(std::move(plot));
@@ -216,7 +189,7 @@ void TResultsWindow::FillPlots(const TSimResult& result) {
 
 // Non-finite values (a run that failed on the way) are left out rather than drawn.
 void TResultsWindow::FillPlot(TPlot& plot, const TSimResult& result) {
-  TRange xr, yr;
+  TPlotSpan xr, yr;
   std::vector<QList<QPointF>> points(plot.Lines.size());
   for (size_t i = 0; i < plot.Lines.size(); ++i) {
     const TLine& line = plot.Lines[i];
@@ -240,18 +213,67 @@ void TResultsWindow::FillPlot(TPlot& plot, const TSimResult& result) {
       if (!std::isfinite(x) || !std::isfinite(y))
         continue;
       points[i].append(QPointF(x, y));
-      xr.Add(x);
-      yr.Add(y);
+      // A line hidden from the legend leaves the axes to the others.
+      if (line.Series->isVisible()) {
+        xr.Add(x);
+        yr.Add(y);
+      }
     }
   }
   // The axes first: set afterwards, they would lay out the new lines once more.
-  QChart* chart = plot.View->chart();
-  if (!plot.FixedX)
-    SetRange(static_cast<QValueAxis*>(chart->axes(Qt::Horizontal).front()), xr);
-  if (!plot.FixedY)
-    SetRange(static_cast<QValueAxis*>(chart->axes(Qt::Vertical).front()), yr);
+  QList<QAbstractSeries*> live;
+  for (const TLine& line : plot.Lines)
+    live << line.Series;
+  const auto [keptX, keptY] = plot.View->DataSpans(live);
+  xr.Add(keptX);
+  yr.Add(keptY);
+  plot.View->FollowData(xr, yr);
   for (size_t i = 0; i < plot.Lines.size(); ++i)
     plot.Lines[i].Series->replace(points[i]);
+}
+
+// Observed markers stay the same from run to run; only the simulated lines are kept.
+void TResultsWindow::KeepRun() {
+  ClearKept();
+  for (TPlot& plot : FPlots) {
+    QChart* chart = plot.View->chart();
+    for (const TLine& line : plot.Lines) {
+      if (line.Observed)
+        continue;
+      auto* kept = new QLineSeries;
+      kept->setName(line.Series->name() + " (kept)");
+      QPen pen = line.Series->pen();
+      const QColor color = pen.color();
+      pen.setColor(
+          QColor((color.red() + 255) / 2, (color.green() + 255) / 2, (color.blue() + 255) / 2));
+      pen.setStyle(Qt::DashLine);
+      kept->setPen(pen);
+      kept->replace(line.Series->points());
+      chart->addSeries(kept);
+      for (QAbstractAxis* axis : chart->axes())
+        kept->attachAxis(axis);
+      if (!line.Series->isVisible())
+        plot.View->SetSeriesShown(kept, false);
+      plot.Kept.push_back(kept);
+    }
+  }
+  ClearKeptBtn->setEnabled(HasKept());
+}
+
+void TResultsWindow::ClearKept() {
+  for (TPlot& plot : FPlots) {
+    for (QXYSeries* kept : plot.Kept) {
+      plot.View->chart()->removeSeries(kept);
+      delete kept;
+    }
+    plot.Kept.clear();
+  }
+  ClearKeptBtn->setEnabled(false);
+}
+
+bool TResultsWindow::HasKept() const {
+  return std::any_of(FPlots.begin(), FPlots.end(),
+                     [](const TPlot& plot) { return !plot.Kept.empty(); });
 }
 
 void TResultTableModel::SetResult(std::shared_ptr<const TSimResult> result) {

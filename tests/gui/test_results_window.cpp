@@ -3,6 +3,7 @@
 
 #include "gui/dialogs/error_dlg.h"
 #include "gui/parameter_sliders.h"
+#include "gui/plot_view.h"
 #include "gui/results_window.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
@@ -319,6 +320,90 @@ private slots:
     QVERIFY(WaitForRun(w));
     QCOMPARE(sliders.Value(a), 0.6);
     QCOMPARE(Points(w->TimePlots()[0], 0), before);
+  }
+
+  void keptRunStaysThroughReRunsUntilCleared() {
+    TResultsWindow* w = SimulateExample("predator_prey.ini");
+    QVERIFY(w);
+    QCOMPARE(w->KeepRunBtn->text(), QString("Keep run"));
+    QCOMPARE(w->ClearKeptBtn->text(), QString("Clear kept"));
+    QVERIFY(w->KeepRunBtn->isEnabled());
+    QVERIFY(!w->ClearKeptBtn->isEnabled());
+    QChartView* plot = w->TimePlots()[0];
+    const QList<QPointF> first = Points(plot, 0);
+    w->KeepRunBtn->click();
+    QCOMPARE(SeriesNames(plot), QStringList({"Prey", "Pred", "Prey (kept)", "Pred (kept)"}));
+    QCOMPARE(SeriesNames(w->PhasePlot()),
+             QStringList({"Pred against Prey", "Pred against Prey (kept)"}));
+    QVERIFY(LegendLabels(plot).contains("Prey (kept)"));
+    auto* live = static_cast<QXYSeries*>(plot->chart()->series()[0]);
+    auto* kept = static_cast<QXYSeries*>(plot->chart()->series()[2]);
+    QCOMPARE(kept->pen().style(), Qt::DashLine);
+    QVERIFY(kept->pen().color().lightness() > live->pen().color().lightness());
+    QCOMPARE(kept->points(), first);
+    QVERIFY(w->ClearKeptBtn->isEnabled());
+
+    // A re-run moves the live lines only; the table and its export know nothing of the kept.
+    TParameterSliders& sliders = w->Sliders();
+    sliders.SetValue(sliders.IndexOf("a"), 0.75);
+    QVERIFY(WaitForRun(w));
+    QVERIFY(Points(plot, 0) != first);
+    QCOMPARE(Points(plot, 2), first);
+    QCOMPARE(w->ResultTable->model()->columnCount(), 1 + int(w->Result().Names.size()));
+    QVERIFY(w->ExportTable(dir.filePath("kept.csv")));
+    QVERIFY(!ReadLines(dir.filePath("kept.csv")).join('\n').contains("kept"));
+
+    // Keeping again replaces the kept lines with the run shown now.
+    w->KeepRunBtn->click();
+    QCOMPARE(SeriesNames(plot).size(), 4);
+    QCOMPARE(Points(plot, 2), Points(plot, 0));
+    w->ClearKeptBtn->click();
+    QCOMPARE(SeriesNames(plot), QStringList({"Prey", "Pred"}));
+    QCOMPARE(SeriesNames(w->PhasePlot()), QStringList({"Pred against Prey"}));
+    QVERIFY(!w->ClearKeptBtn->isEnabled());
+  }
+
+  void zoomAndHiddenLinesSurviveReRuns() {
+    TResultsWindow* w = SimulateExample("predator_prey.ini");
+    QVERIFY(w);
+    auto* view = qobject_cast<TPlotView*>(w->TimePlots()[0]);
+    QVERIFY(view);
+    auto* x = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Horizontal)[0]);
+    auto* y = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Vertical)[0]);
+    const QPointF wholeX(x->min(), x->max()), wholeY(y->min(), y->max());
+    const QRectF area = view->PlotArea();
+    view->ZoomTo(QRectF(area.center(), area.bottomRight()));
+    const QPointF zoomedX(x->min(), x->max()), zoomedY(y->min(), y->max());
+    QVERIFY(zoomedX != wholeX);
+    view->SetSeriesShown(view->chart()->series()[1], false);
+    w->KeepRunBtn->click();
+
+    TParameterSliders& sliders = w->Sliders();
+    sliders.SetValue(sliders.IndexOf("a"), 0.9);
+    QVERIFY(WaitForRun(w));
+    QCOMPARE(QPointF(x->min(), x->max()), zoomedX);
+    QCOMPARE(QPointF(y->min(), y->max()), zoomedY);
+    QVERIFY(!view->chart()->series()[1]->isVisible());
+    // The kept copy of a hidden line starts hidden too.
+    QVERIFY(!view->chart()->series()[3]->isVisible());
+    QVERIFY(view->chart()->series()[2]->isVisible());
+
+    // The zoomed picture exports in every format.
+    for (const char* name : {"zoomed.png", "zoomed.svg", "zoomed.pdf"})
+      QVERIFY2(w->ExportPlot(dir.filePath(name)), name);
+
+    // Back to the first run, a reset shows all again and the axes follow the data once more.
+    view->SetSeriesShown(view->chart()->series()[1], true);
+    view->SetSeriesShown(view->chart()->series()[3], true);
+    w->ClearKeptBtn->click();
+    sliders.ResetBtn->click();
+    QVERIFY(WaitForRun(w));
+    view->ResetZoom();
+    QCOMPARE(QPointF(x->min(), x->max()), wholeX);
+    QCOMPARE(QPointF(y->min(), y->max()), wholeY);
+    sliders.SetValue(sliders.IndexOf("a"), 0.9);
+    QVERIFY(WaitForRun(w));
+    QVERIFY(QPointF(y->min(), y->max()) != wholeY);
   }
 
   void typedValuesRecentreTheSlider() {
