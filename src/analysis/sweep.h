@@ -1,0 +1,48 @@
+#pragma once
+// One-at-a-time sweep: one parameter over a range, a run per value, the chosen outputs of each.
+#include "analysis/sweep_batch.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+class TModelDocument;
+
+struct TSweepSetup {
+  std::string Parameter;
+  double From = 0;
+  double To = 0;
+  int Runs = 0;
+  bool LogSpacing = false;          // values evenly spaced on a log scale
+  std::vector<std::string> Outputs; // empty: the state variables
+};
+
+struct TSweepRun {
+  double Value = 0;
+  TBatchRun Result;
+};
+
+struct TSweepResult {
+  std::string Error; // why the sweep did not run (or was cancelled); empty when it ran
+  std::string Parameter;
+  std::vector<std::string> Outputs;
+  std::vector<double> Times;
+  std::vector<TSweepRun> Runs; // in the order of the values, failed runs included
+
+  bool OK() const { return Error.empty(); }
+  int FailedRuns() const;
+};
+
+// The message for a range, count or spacing that cannot make a sweep; empty when it can.
+std::string CheckSweepRange(const TSweepSetup& setup);
+// The parameter's values, from From to To both included.
+std::vector<double> SweepValues(const TSweepSetup& setup);
+// The name of an output's column in one run: "Prey[a=0.5]".
+std::string SweepColumnName(const std::string& output, const std::string& parameter, double value);
+
+TSweepResult RunSweep(const TModelDocument& doc, const TSweepSetup& setup,
+                      const TBatchControl& control = {});
+
+// "t", then a column per output and run (outputs outer, runs inner); a failed run's cells are
+// empty.
+void WriteSweepTable(const TSweepResult& result, std::ostream& out);
