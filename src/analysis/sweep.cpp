@@ -4,6 +4,7 @@
 #include "sim/simulation.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <ostream>
 
@@ -27,17 +28,33 @@ std::string CheckSweepRange(const TSweepSetup& setup) {
   return {};
 }
 
+namespace {
+
+// 12 significant digits: 0.4 to 0.8 passes 0.6, not 0.6000000000000001, so a run's name shows the
+// value it ran with; a range too narrow for that keeps its values as computed.
+double Rounded(double value, double width) {
+  char text[32];
+  const auto written =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::general, 12);
+  double rounded = value;
+  std::from_chars(text, written.ptr, rounded);
+  return std::abs(rounded - value) <= 1e-9 * width ? rounded : value;
+}
+
+} // namespace
+
 std::vector<double> SweepValues(const TSweepSetup& setup) {
   std::vector<double> values;
   const int last = setup.Runs - 1;
+  const double width = std::abs(setup.To - setup.From);
   for (int k = 0; k <= last; ++k) {
     const double f = static_cast<double>(k) / last;
     if (k == last)
       values.push_back(setup.To); // exactly, without rounding
     else if (setup.LogSpacing)
-      values.push_back(setup.From * std::pow(setup.To / setup.From, f));
+      values.push_back(Rounded(setup.From * std::pow(setup.To / setup.From, f), width));
     else
-      values.push_back(setup.From * (1 - f) + setup.To * f); // 0.2 to 1 passes 0.6 exactly
+      values.push_back(Rounded(setup.From + (setup.To - setup.From) * f, width));
   }
   return values;
 }

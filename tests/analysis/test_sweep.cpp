@@ -30,6 +30,12 @@ TEST(Sweep, ValuesSpanTheRangeLinearlyOrOnALogScale) {
           << c.From << " to " << c.To << " #" << i;
     EXPECT_EQ(values.back(), c.To);
   }
+  // the values read as typed, so the columns named after them do too
+  EXPECT_EQ(SweepValues({"k", 0.4, 0.8, 3, false, {}})[1], 0.6);
+  EXPECT_EQ(SweepValues({"k", 0.001, 1000, 7, true, {}})[4], 10);
+  const std::vector<double> narrow = SweepValues({"k", 1, 1 + 1e-12, 3, false, {}});
+  EXPECT_LT(narrow[0], narrow[1]);
+  EXPECT_LT(narrow[1], narrow[2]);
 }
 
 TEST(Sweep, ARangeThatCannotMakeASweepSaysWhy) {
