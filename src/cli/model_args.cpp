@@ -26,6 +26,14 @@ bool LoadModel(TModelDocument& doc, const std::string& name, std::ostream& err) 
   return !missing;
 }
 
+int TakeModelArg(const std::string& arg, std::string& model, const TCliCommand* command,
+                 std::ostream& err) {
+  if (!model.empty())
+    return UsageError(err, "too many arguments", command);
+  model = arg;
+  return exOK;
+}
+
 int ParseModelArgs(const std::vector<std::string>& args, const char* name, TModelArgs& parsed,
                    std::ostream& err) {
   const TCliCommand* command = FindCommand(name);
@@ -34,10 +42,8 @@ int ParseModelArgs(const std::vector<std::string>& args, const char* name, TMode
       if (i + 1 >= args.size())
         return UsageError(err, "missing file name after -o", command);
       parsed.Out = args[++i];
-    } else if (parsed.Model.empty()) {
-      parsed.Model = args[i];
-    } else {
-      return UsageError(err, "too many arguments", command);
+    } else if (const int code = TakeModelArg(args[i], parsed.Model, command, err); code != exOK) {
+      return code;
     }
   }
   if (parsed.Model.empty())

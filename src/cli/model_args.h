@@ -16,6 +16,12 @@ std::string Absolute(const std::string& name);
 // Loads the model; false, with the message on err, when the file does not exist.
 bool LoadModel(TModelDocument& doc, const std::string& name, std::ostream& err);
 
+struct TCliCommand;
+
+// The MODEL argument of a command: taken when none was given before, a usage error after one.
+int TakeModelArg(const std::string& arg, std::string& model, const TCliCommand* command,
+                 std::ostream& err);
+
 struct TModelArgs {
   std::string Model;
   std::string Out;

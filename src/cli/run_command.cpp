@@ -56,10 +56,9 @@ int ParseRunArgs(const std::vector<std::string>& args, TRunArgs& parsed, std::os
         if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(parsed.TEnd))
           return cli::UsageError(err, "--tend needs a finite number, not " + value, command);
       }
-    } else if (parsed.Model.empty()) {
-      parsed.Model = a;
-    } else {
-      return cli::UsageError(err, "too many arguments", command);
+    } else if (const int code = cli::TakeModelArg(a, parsed.Model, command, err);
+               code != cli::exOK) {
+      return code;
     }
   }
   if (parsed.Model.empty())

@@ -72,10 +72,9 @@ int ParseAnalysisArgs(const std::vector<std::string>& args, const char* name,
     } else if (a.starts_with("-") && a.size() > 1 &&
                !std::isdigit(static_cast<unsigned char>(a[1]))) {
       return cli::UsageError(err, "unknown option " + a, command);
-    } else if (parsed.Model.empty()) {
-      parsed.Model = a;
-    } else {
-      return cli::UsageError(err, "too many arguments", command);
+    } else if (const int code = cli::TakeModelArg(a, parsed.Model, command, err);
+               code != cli::exOK) {
+      return code;
     }
   }
   if (parsed.Model.empty())
