@@ -185,6 +185,19 @@ std::string TableTooLarge(std::int64_t rows, std::int64_t columns, std::int64_t 
          " MB of memory a run may fill: ask for fewer output steps (simtime)";
 }
 
+} // namespace
+
+std::string CsvField(const std::string& name) {
+  if (name.find_first_of(",\"") == std::string::npos)
+    return name;
+  std::string quoted = "\"";
+  for (char c : name)
+    quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+namespace {
+
 // An "out" item naming a vector or matrix stands for its elements, each a line of its own.
 void ExpandElements(std::vector<TSimPlot>& plots, const std::vector<std::string>& names) {
   for (TSimPlot& plot : plots) {
@@ -203,15 +216,6 @@ void ExpandElements(std::vector<TSimPlot>& plots, const std::vector<std::string>
 }
 
 } // namespace
-
-std::string CsvField(const std::string& name) {
-  if (name.find_first_of(",\"") == std::string::npos)
-    return name;
-  std::string quoted = "\"";
-  for (char c : name)
-    quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
-}
 
 void WriteResultTable(const TSimResult& result, std::ostream& out) {
   out << 't';
