@@ -1,6 +1,7 @@
 // Sensitivity coefficients from a run above and a run below each parameter's value.
 #include "analysis/sensitivity.h"
 
+#include "analysis/parallel_runs.h"
 #include "sim/simulation.h"
 
 #include <algorithm>
@@ -37,6 +38,13 @@ void Differentiate(TSensitivityCurve& curve, const std::vector<double>& up,
 } // namespace
 
 TSensitivityResult RunSensitivity(const TModelDocument& doc, const TSensitivitySetup& setup,
+                                  const TBatchControl& control) {
+  const std::int64_t runs =
+      2 * static_cast<std::int64_t>(std::max<size_t>(setup.Parameters.size(), 1));
+  return RunSensitivity(*BatchModels(doc, runs, control), setup, control);
+}
+
+TSensitivityResult RunSensitivity(TModelCopies& models, const TSensitivitySetup& setup,
                                   TBatchControl control) {
   TSensitivityResult result;
   if (setup.Parameters.empty()) {
@@ -51,7 +59,7 @@ TSensitivityResult RunSensitivity(const TModelDocument& doc, const TSensitivityS
     control.RelTol = SensitivityRelTol;
   if (std::isnan(control.AbsTol))
     control.AbsTol = SensitivityAbsTol;
-  TRunBatch batch(doc, 2 * static_cast<std::int64_t>(setup.Parameters.size()), control);
+  TRunBatch batch(models, control);
   std::vector<int> indices;
   for (const std::string& name : setup.Parameters) {
     indices.push_back(batch.Parameter(name, result.Error));

@@ -51,6 +51,9 @@ struct TSensitivityResult {
 };
 
 TSensitivityResult RunSensitivity(const TModelDocument& doc, const TSensitivitySetup& setup,
+                                  const TBatchControl& control = {});
+// The same on copies made beforehand (a window makes them where the document lives).
+TSensitivityResult RunSensitivity(TModelCopies& models, const TSensitivitySetup& setup,
                                   TBatchControl control = {});
 
 // The caption of a curve: "S(Prey;a)", or "dPrey/da" when absolute.

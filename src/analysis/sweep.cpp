@@ -1,6 +1,7 @@
 // Sweeping one parameter over a range of values.
 #include "analysis/sweep.h"
 
+#include "analysis/parallel_runs.h"
 #include "sim/simulation.h"
 
 #include <algorithm>
@@ -65,13 +66,18 @@ std::string SweepColumnName(const std::string& output, const std::string& parame
 
 TSweepResult RunSweep(const TModelDocument& doc, const TSweepSetup& setup,
                       const TBatchControl& control) {
+  return RunSweep(*BatchModels(doc, std::max(setup.Runs, 1), control), setup, control);
+}
+
+TSweepResult RunSweep(TModelCopies& models, const TSweepSetup& setup,
+                      const TBatchControl& control) {
   TSweepResult result;
   result.Parameter = setup.Parameter;
   result.Error = CheckSweepRange(setup);
   if (!result.OK())
     return result;
   const std::vector<double> values = SweepValues(setup);
-  TRunBatch batch(doc, static_cast<std::int64_t>(values.size()), control);
+  TRunBatch batch(models, control);
   const int parameter = batch.Parameter(setup.Parameter, result.Error);
   if (parameter < 0)
     return result;

@@ -42,6 +42,9 @@ std::string SweepColumnName(const std::string& output, const std::string& parame
 
 TSweepResult RunSweep(const TModelDocument& doc, const TSweepSetup& setup,
                       const TBatchControl& control = {});
+// The same on copies made beforehand (a window makes them where the document lives).
+TSweepResult RunSweep(TModelCopies& models, const TSweepSetup& setup,
+                      const TBatchControl& control = {});
 
 // "t", then a column per output and run (outputs outer, runs inner); a failed run's cells are
 // empty.

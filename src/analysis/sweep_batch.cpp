@@ -4,6 +4,7 @@
 #include "analysis/parallel_runs.h"
 #include "sim/simulation.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace {
@@ -24,14 +25,16 @@ TSimOptions RunOptions(const TBatchControl& control) {
 
 } // namespace
 
-TRunBatch::TRunBatch(const TModelDocument& doc, std::int64_t runs, const TBatchControl& control)
-    : FControl(control),
-      FModels(std::make_unique<TModelCopies>(doc, ThreadsFor(runs, control.Threads))) {}
+std::unique_ptr<TModelCopies> BatchModels(const TModelDocument& doc, std::int64_t runs,
+                                          const TBatchControl& control) {
+  return std::make_unique<TModelCopies>(doc, ThreadsFor(runs, control.Threads));
+}
 
-TRunBatch::~TRunBatch() = default;
+TRunBatch::TRunBatch(TModelCopies& models, const TBatchControl& control)
+    : FControl(control), FModels(models) {}
 
 const TSimModel& TRunBatch::Model() const {
-  return FModels->First();
+  return FModels.First();
 }
 
 int TRunBatch::Parameter(const std::string& name, std::string& error) const {
@@ -50,7 +53,7 @@ bool TRunBatch::Cancelled() const {
 }
 
 std::string TRunBatch::Prepare(const std::vector<std::string>& outputs) {
-  TSimModel& model = (*FModels)[0];
+  TSimModel& model = FModels[0];
   if (!model.CanRun())
     return "The model cannot run: " + model.Error();
   FTimes.clear();
@@ -123,9 +126,11 @@ std::vector<TBatchRun> TRunBatch::Run(const std::vector<TRunChanges>& runs) {
   for (TBatchRun& r : results)
     r.Message = CancelledMessage;
   RunParallel(
-      static_cast<std::int64_t>(runs.size()), FModels->Count(),
+      static_cast<std::int64_t>(runs.size()),
+      std::min(FModels.Count(),
+               ThreadsFor(static_cast<std::int64_t>(runs.size()), FControl.Threads)),
       [&](int worker, std::int64_t index) {
-        results[index] = RunOne((*FModels)[worker], runs[index]);
+        results[index] = RunOne(FModels[worker], runs[index]);
         if (FControl.Done)
           ++*FControl.Done;
       },

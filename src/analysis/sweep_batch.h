@@ -38,10 +38,14 @@ struct TBatchControl {
   double AbsTol = std::numeric_limits<double>::quiet_NaN();
 };
 
+// The copies a batch of `runs` runs uses: as many as threads will run them.
+std::unique_ptr<TModelCopies> BatchModels(const TModelDocument& doc, std::int64_t runs,
+                                          const TBatchControl& control);
+
+// Runs on the given copies of a model (one thread per copy at most).
 class TRunBatch {
 public:
-  TRunBatch(const TModelDocument& doc, std::int64_t runs, const TBatchControl& control);
-  ~TRunBatch();
+  TRunBatch(TModelCopies& models, const TBatchControl& control);
   TRunBatch(const TRunBatch&) = delete;
   TRunBatch& operator=(const TRunBatch&) = delete;
 
@@ -65,7 +69,7 @@ public:
 
 private:
   TBatchControl FControl;
-  std::unique_ptr<TModelCopies> FModels;
+  TModelCopies& FModels;
   std::vector<std::string> FOutputs;
   std::vector<int> FColumns; // of each output in a run's result
   std::vector<double> FTimes;
