@@ -29,11 +29,7 @@ std::string CheckSweepRange(const TSweepSetup& setup) {
   return {};
 }
 
-namespace {
-
-// 12 significant digits: 0.4 to 0.8 passes 0.6, not 0.6000000000000001, so a run's name shows the
-// value it ran with; a range too narrow for that keeps its values as computed.
-double Rounded(double value, double width) {
+double ReadableValue(double value, double width) {
   char text[32];
   const auto written =
       std::to_chars(text, text + sizeof text, value, std::chars_format::general, 12);
@@ -42,7 +38,12 @@ double Rounded(double value, double width) {
   return std::abs(rounded - value) <= 1e-9 * width ? rounded : value;
 }
 
-} // namespace
+std::pair<double, double> DefaultSweepRange(double value) {
+  if (value == 0)
+    return {0, 1};
+  const double width = std::abs(value);
+  return {ReadableValue(0.5 * value, width), ReadableValue(1.5 * value, width)};
+}
 
 std::vector<double> SweepValues(const TSweepSetup& setup) {
   std::vector<double> values;
@@ -53,9 +54,9 @@ std::vector<double> SweepValues(const TSweepSetup& setup) {
     if (k == last)
       values.push_back(setup.To); // exactly, without rounding
     else if (setup.LogSpacing)
-      values.push_back(Rounded(setup.From * std::pow(setup.To / setup.From, f), width));
+      values.push_back(ReadableValue(setup.From * std::pow(setup.To / setup.From, f), width));
     else
-      values.push_back(Rounded(setup.From + (setup.To - setup.From) * f, width));
+      values.push_back(ReadableValue(setup.From + (setup.To - setup.From) * f, width));
   }
   return values;
 }

@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TModelDocument;
@@ -35,7 +36,13 @@ struct TSweepResult {
 
 // The message for a range, count or spacing that cannot make a sweep; empty when it can.
 std::string CheckSweepRange(const TSweepSetup& setup);
-// The parameter's values, from From to To both included.
+// The value with 12 significant digits when that moves it by no more than 1e-9 * width:
+// 0.4 + 0.2 is 0.6, not 0.6000000000000001, so a value reads as typed.
+double ReadableValue(double value, double width);
+// A range to start from: half to one and a half times the value, 0 to 1 for 0.
+std::pair<double, double> DefaultSweepRange(double value);
+
+// The parameter's values, from From to To both included, rounded to read as typed.
 std::vector<double> SweepValues(const TSweepSetup& setup);
 // The name of an output's column in one run: "Prey[a=0.5]".
 std::string SweepColumnName(const std::string& output, const std::string& parameter, double value);
