@@ -100,6 +100,7 @@ void TEnsembleWindow::FillParameterRow(int row, const TSimParameter& parameter) 
   for (const char* name : KindNames)
     kind->addItem(name);
   kind->setCurrentIndex(static_cast<int>(TDistributionKind::Normal));
+  kind->setAccessibleName(QString::fromStdString("Distribution of " + parameter.Name));
   kind->setToolTip("uniform(a, b): from a to b; normal(a, b): mean a, standard deviation b; "
                    "lognormal(a, b): log of the value normal with mean a, standard deviation b");
   Parameters()->setCellWidget(row, KindColumn, kind);

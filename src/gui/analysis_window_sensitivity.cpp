@@ -1,8 +1,6 @@
 // The sensitivity window: S over time per parameter, and the summary table.
 #include "gui/analysis_window_sensitivity.h"
 
-#include "sim/simulation.h"
-
 #include <QChart>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -13,8 +11,9 @@
 
 namespace {
 
+// Enough digits to compare, few enough to read; the exported table has them all.
 QString Number(double value) {
-  return QString::fromStdString(SimNumber(value));
+  return QString::number(value, 'g', 6);
 }
 
 } // namespace
@@ -30,6 +29,7 @@ TSensitivityWindow::TSensitivityWindow(const TModelDocument& doc, QWidget* paren
   Settings()->addRow(note);
   FSummary = new QTableWidget(0, 6);
   FSummary->setObjectName("SummaryTable");
+  FSummary->setAccessibleName("Summary");
   FSummary->setHorizontalHeaderLabels(
       {"Output", "Parameter", "Coefficient", "At the end", "Largest", "Largest at t"});
   FSummary->verticalHeader()->hide();
@@ -65,7 +65,11 @@ void TSensitivityWindow::ShowResult() {
     ShowError(QString::fromStdString(FResult.Error));
     return;
   }
-  Chart()->setTitle("Sensitivity over time");
+  QStringList outputs;
+  for (size_t o = 0; o < FResult.Outputs.size(); ++o)
+    outputs << QString("%1 (%2)").arg(QString::fromStdString(FResult.Outputs[o]),
+                                      StyleName(static_cast<int>(o)));
+  Chart()->setTitle("Sensitivity of " + outputs.join(", "));
   QStringList failed;
   for (size_t o = 0; o < FResult.Outputs.size(); ++o)
     for (size_t p = 0; p < FResult.Parameters.size(); ++p) {

@@ -185,7 +185,7 @@ private slots:
     QCOMPARE(summary->item(5, 0)->text(), QString("Pred"));
     QCOMPARE(summary->item(5, 1)->text(), QString("c"));
     QCOMPARE(summary->item(5, 2)->text(), QString("S (normalised)"));
-    QCOMPARE(summary->item(5, 3)->text().toDouble(), w->Result().Curve(1, 2).AtEnd);
+    QCOMPARE(summary->item(5, 3)->text(), QString::number(w->Result().Curve(1, 2).AtEnd, 'g', 6));
     const QString file = dir.filePath("s.csv");
     QVERIFY(w->ExportTable(file));
     QVERIFY(FirstLine(file).startsWith("t,S(Prey;a),S(Prey;b)"));
