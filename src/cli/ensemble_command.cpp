@@ -158,8 +158,9 @@ int RunEnsembleCommand(const std::vector<std::string>& args, std::ostream& out, 
   samples = processes.Gather(std::move(samples), spec.Runs, setup.ValuesPerRun);
   if (!leader)
     return cli::exOK;
-  const TEnsembleResult result =
-      EnsembleFromSamples(setup, spec, std::move(samples), false, ThreadsFor(count, spec.Threads));
+  // the other ranks are done: the bands may take every core unless told otherwise
+  const TEnsembleResult result = EnsembleFromSamples(setup, spec, std::move(samples), false,
+                                                     parsed.ThreadsGiven ? spec.Threads : 0);
   PrintSummary(result, spec, summary);
   if (!result.OK)
     return cli::exFailed;
