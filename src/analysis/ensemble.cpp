@@ -70,6 +70,37 @@ std::string RunsWord(std::int64_t n) {
   return std::to_string(n) + (n == 1 ? " run" : " runs");
 }
 
+// Each job takes a stretch of times of one output: it copies them from every run that ran
+// (whole cache lines of the run-major samples) into a row per time, where the percentiles are
+// found.
+void FillBands(std::vector<TPercentileBand>& bands, const TEnsembleSamples& samples,
+               const std::vector<std::int64_t>& succeeded, const TEnsembleSetup& setup,
+               int threads) {
+  constexpr std::int64_t Stretch = 32;
+  const std::int64_t nTimes = static_cast<std::int64_t>(setup.Times.size());
+  const std::int64_t stretches = (nTimes + Stretch - 1) / Stretch;
+  const std::int64_t jobs = stretches * static_cast<std::int64_t>(bands.size());
+  const size_t n = succeeded.size();
+  RunParallel(jobs, ThreadsFor(jobs, threads), [&](int, std::int64_t job) {
+    TPercentileBand& band = bands[job / stretches];
+    const std::int64_t from = (job % stretches) * Stretch;
+    const std::int64_t count = std::min(Stretch, nTimes - from);
+    const std::int64_t offset = (job / stretches) * nTimes + from;
+    std::vector<double> rows(count * n);
+    for (size_t i = 0; i < n; ++i) {
+      const double* values = samples.Values.data() + succeeded[i] * setup.ValuesPerRun + offset;
+      for (std::int64_t k = 0; k < count; ++k)
+        rows[k * n + i] = values[k];
+    }
+    for (std::int64_t k = 0; k < count; ++k) {
+      double found[EnsemblePercentiles.size()];
+      SelectPercentiles(rows.data() + k * n, n, EnsemblePercentiles, found);
+      for (size_t i = 0; i < EnsemblePercentiles.size(); ++i)
+        band.Values[i][from + k] = found[i];
+    }
+  });
+}
+
 } // namespace
 
 double TEnsembleResult::Drawn(std::int64_t run, int parameter) const {
@@ -227,39 +258,14 @@ TEnsembleResult EnsembleFromSamples(const TEnsembleSetup& setup, const TEnsemble
   result.RunsSucceeded = static_cast<std::int64_t>(succeeded.size());
   result.Cancelled = cancelled && notRun > 0;
 
-  // Each job takes a few neighbouring values of every run, using whole cache lines of the
-  // run-major samples.
-  constexpr std::int64_t Block = 8;
-  const std::int64_t perRun = setup.ValuesPerRun;
-  const size_t nTimes = setup.Times.size();
   result.Bands.resize(setup.Outputs.size());
   for (size_t o = 0; o < setup.Outputs.size(); ++o) {
     result.Bands[o].Output = setup.Outputs[o];
     for (std::vector<double>& values : result.Bands[o].Values)
-      values.assign(nTimes, NaN);
+      values.assign(setup.Times.size(), NaN);
   }
-  const std::vector<double> ps(EnsemblePercentiles.begin(), EnsemblePercentiles.end());
-  if (!succeeded.empty()) {
-    const std::int64_t blocks = (perRun + Block - 1) / Block;
-    RunParallel(blocks, ThreadsFor(blocks, threads), [&](int, std::int64_t block) {
-      const std::int64_t from = block * Block;
-      const std::int64_t to = std::min(perRun, from + Block);
-      std::vector<std::vector<double>> column(to - from);
-      for (std::vector<double>& c : column)
-        c.reserve(succeeded.size());
-      for (std::int64_t run : succeeded) {
-        const double* values = samples.Values.data() + run * perRun;
-        for (std::int64_t at = from; at < to; ++at)
-          column[at - from].push_back(values[at]);
-      }
-      for (std::int64_t at = from; at < to; ++at) {
-        const std::vector<double> found = Percentiles(column[at - from], ps);
-        TPercentileBand& band = result.Bands[at / nTimes];
-        for (size_t i = 0; i < found.size(); ++i)
-          band.Values[i][at % nTimes] = found[i];
-      }
-    });
-  }
+  if (!succeeded.empty())
+    FillBands(result.Bands, samples, succeeded, setup, threads);
 
   const std::int64_t failed = static_cast<std::int64_t>(result.Failures.size());
   const std::int64_t ran = result.RunsSucceeded + failed;

@@ -126,7 +126,8 @@ TEnsembleSamples RunEnsembleRange(TModelCopies& models, const TEnsembleSetup& se
                                   const std::atomic<bool>* cancel = nullptr,
                                   const TEnsembleProgress& progress = {});
 
-// The result from the samples of every run (First 0, Count spec.Runs), gathered in one place.
+// The result from the samples of every run (First 0, Count spec.Runs), gathered in one place;
+// the bands are found on `threads` threads (0: every core).
 TEnsembleResult EnsembleFromSamples(const TEnsembleSetup& setup, const TEnsembleSpec& spec,
                                     TEnsembleSamples&& samples, bool cancelled, int threads = 1);
 

@@ -1,4 +1,4 @@
-// Percentiles by linear interpolation between order statistics, with partial sorting only.
+// Percentiles by linear interpolation between order statistics, found by partial sorting.
 #include "analysis/percentile_bands.h"
 
 #include <algorithm>
@@ -6,33 +6,58 @@
 #include <cmath>
 #include <limits>
 
-std::vector<double> Percentiles(std::vector<double>& values, const std::vector<double>& ps) {
-  assert(std::is_sorted(ps.begin(), ps.end()) && "percentiles are asked in ascending order");
-  std::vector<double> found(ps.size(), std::numeric_limits<double>::quiet_NaN());
-  const size_t n = values.size();
+namespace {
+
+// The places of the order statistics the percentile of n values reads: below, and above when it
+// lies between two.
+std::pair<std::size_t, double> Place(std::size_t n, double p) {
+  const double h = (static_cast<double>(n) - 1) * std::clamp(p, 0.0, 100.0) / 100.0;
+  const std::size_t low = std::min(static_cast<std::size_t>(std::floor(h)), n - 1);
+  return {low, h - static_cast<double>(low)};
+}
+
+// Puts the order statistics of the ascending ranks (all within [lo, hi)) in their places; the
+// middle rank first splits the rest, so the work is about n times the log of the ranks.
+void Select(double* values, std::size_t lo, std::size_t hi, const std::size_t* ranks,
+            std::size_t count) {
+  if (count == 0)
+    return;
+  const std::size_t middle = count / 2;
+  const std::size_t rank = ranks[middle];
+  std::nth_element(values + lo, values + rank, values + hi);
+  Select(values, lo, rank, ranks, middle);
+  Select(values, rank + 1, hi, ranks + middle + 1, count - middle - 1);
+}
+
+} // namespace
+
+double PercentileOfSorted(const double* sorted, std::size_t n, double p) {
   if (n == 0)
-    return found;
-  // Each percentile needs the order statistics at floor(h) and floor(h) + 1; the ones below
-  // were placed by the percentiles before, so each search starts where the last one ended.
-  auto from = values.begin();
-  for (size_t i = 0; i < ps.size(); ++i) {
-    const double h = (static_cast<double>(n) - 1) * std::clamp(ps[i], 0.0, 100.0) / 100.0;
-    const size_t low = std::min(static_cast<size_t>(std::floor(h)), n - 1);
-    const auto at = values.begin() + static_cast<std::ptrdiff_t>(low);
-    std::nth_element(from, at, values.end());
-    const double lower = *at;
-    const double fraction = h - static_cast<double>(low);
-    if (fraction > 0 && low + 1 < n) {
-      const double upper = *std::min_element(at + 1, values.end());
-      found[i] = lower + fraction * (upper - lower);
-    } else {
-      found[i] = lower;
-    }
-    from = at;
+    return std::numeric_limits<double>::quiet_NaN();
+  const auto [low, fraction] = Place(n, p);
+  if (fraction == 0 || low + 1 >= n)
+    return sorted[low];
+  return sorted[low] + fraction * (sorted[low + 1] - sorted[low]);
+}
+
+void SelectPercentiles(double* values, std::size_t n, std::span<const double> ps, double* found) {
+  assert(std::is_sorted(ps.begin(), ps.end()) && "percentiles are asked in ascending order");
+  std::vector<std::size_t> ranks;
+  for (double p : ps) {
+    if (n == 0)
+      break;
+    const auto [low, fraction] = Place(n, p);
+    for (std::size_t rank : {low, low + 1})
+      if ((rank == low || fraction > 0) && rank < n && (ranks.empty() || ranks.back() < rank))
+        ranks.push_back(rank);
   }
-  return found;
+  Select(values, 0, n, ranks.data(), ranks.size());
+  for (std::size_t i = 0; i < ps.size(); ++i)
+    found[i] = PercentileOfSorted(values, n, ps[i]);
 }
 
 double Percentile(std::vector<double>& values, double p) {
-  return Percentiles(values, {p}).front();
+  double found = 0;
+  SelectPercentiles(values.data(), values.size(), {&p, 1}, &found);
+  return found;
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -119,11 +120,12 @@ TEST(Percentiles, InterpolateLinearlyBetweenOrderStatistics) {
   };
   for (const auto& c : cases) {
     std::vector<double> values = c.Values;
-    const std::vector<double> found = Percentiles(values, c.Ps);
+    std::vector<double> found(c.Ps.size());
+    SelectPercentiles(values.data(), values.size(), c.Ps, found.data());
     for (size_t i = 0; i < c.Ps.size(); ++i) {
       EXPECT_NEAR(found[i], c.Expected[i], 1e-12) << "p" << c.Ps[i];
       std::vector<double> single = c.Values;
-      EXPECT_EQ(Percentile(single, c.Ps[i]), found[i]);
+      EXPECT_EQ(Percentile(single, c.Ps[i]), found[i]) << "p" << c.Ps[i];
     }
   }
   std::vector<double> none;
