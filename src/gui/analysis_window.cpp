@@ -36,6 +36,11 @@ QString Number(double value) {
   return QString::fromStdString(SimNumber(value));
 }
 
+QString StyleName(int index) {
+  static const char* names[] = {"solid", "dashed", "dotted", "dash-dotted"};
+  return names[index % std::size(names)];
+}
+
 } // namespace
 
 QColor SeriesColour(int index) {
@@ -50,9 +55,12 @@ Qt::PenStyle SeriesStyle(int index) {
   return styles[index % std::size(styles)];
 }
 
-QString StyleName(int index) {
-  static const char* names[] = {"solid", "dashed", "dotted", "dash-dotted"};
-  return names[index % std::size(names)];
+QString OutputsWithStyles(const std::vector<std::string>& outputs) {
+  QStringList named;
+  for (size_t o = 0; o < outputs.size(); ++o)
+    named << QString("%1 (%2)").arg(QString::fromStdString(outputs[o]),
+                                    StyleName(static_cast<int>(o)));
+  return named.join(", ");
 }
 
 QColor RangeColour(double fraction) {

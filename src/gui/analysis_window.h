@@ -133,7 +133,8 @@ private:
 
 // A colour along a range, blue at 0 to red at 1.
 QColor RangeColour(double fraction);
-// Colours and line styles told apart at a glance, and the styles' names.
+// Colours and line styles told apart at a glance.
 QColor SeriesColour(int index);
 Qt::PenStyle SeriesStyle(int index);
-QString StyleName(int index);
+// "Prey (solid), Pred (dashed)": the outputs with the line style each is drawn in.
+QString OutputsWithStyles(const std::vector<std::string>& outputs);

@@ -65,11 +65,7 @@ void TSensitivityWindow::ShowResult() {
     ShowError(QString::fromStdString(FResult.Error));
     return;
   }
-  QStringList outputs;
-  for (size_t o = 0; o < FResult.Outputs.size(); ++o)
-    outputs << QString("%1 (%2)").arg(QString::fromStdString(FResult.Outputs[o]),
-                                      StyleName(static_cast<int>(o)));
-  Chart()->setTitle("Sensitivity of " + outputs.join(", "));
+  Chart()->setTitle("Sensitivity of " + OutputsWithStyles(FResult.Outputs));
   QStringList failed;
   for (size_t o = 0; o < FResult.Outputs.size(); ++o)
     for (size_t p = 0; p < FResult.Parameters.size(); ++p) {

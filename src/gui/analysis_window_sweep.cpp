@@ -70,12 +70,8 @@ void TSweepWindow::ShowResult() {
     ShowError(QString::fromStdString(FResult.Error));
     return;
   }
-  QStringList outputs;
-  for (size_t o = 0; o < FResult.Outputs.size(); ++o)
-    outputs << QString("%1 (%2)").arg(QString::fromStdString(FResult.Outputs[o]),
-                                      StyleName(static_cast<int>(o)));
   const QString parameter = QString::fromStdString(FResult.Parameter);
-  Chart()->setTitle(outputs.join(", ") + " over " + parameter);
+  Chart()->setTitle(OutputsWithStyles(FResult.Outputs) + " over " + parameter);
   const size_t runs = FResult.Runs.size();
   QStringList failed;
   for (size_t r = 0; r < runs; ++r) {
