@@ -87,8 +87,15 @@ void TSweepWindow::ShowResult() {
               o == 0);
   }
   FinishChart(FResult.Outputs.size() == 1 ? QString::fromStdString(FResult.Outputs.front()) : "");
-  if (!failed.isEmpty())
-    ShowError(QString("%1 of %2 runs failed:\n").arg(failed.size()).arg(runs) + failed.join("\n"));
+  if (failed.isEmpty())
+    return;
+  // the first few, so that the message never crowds out the settings
+  constexpr int shown = 5;
+  QString message = QString("%1 of %2 runs failed:\n").arg(failed.size()).arg(runs) +
+                    failed.mid(0, shown).join("\n");
+  if (failed.size() > shown)
+    message += QString("\nand %1 more").arg(failed.size() - shown);
+  ShowError(message);
 }
 
 bool TSweepWindow::WriteTable(std::ostream& out) {

@@ -154,6 +154,28 @@ private slots:
     QCOMPARE(Status(w), QString("Choose at least one output"));
   }
 
+  void failedRunsAreNamedWithTheirValue() {
+    // X = 1/(1 - k t) leaves the numbers before the end time 2 for k above 0.5
+    const QString model = dir.filePath("blowup.ini");
+    QFile file(model);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("%model\nX' = k*X*X;\n%commands\nk = 0.2;\nX = 1;\nsimtime 0 2 4\n");
+    file.close();
+    LoadInifile(form->Document(), model.toStdString());
+    form->Sweep1Click();
+    auto* w = form->findChild<TSweepWindow*>();
+    QVERIFY(w);
+    auto* table = w->findChild<QTableWidget*>("ParameterTable");
+    table->item(0, 2)->setText("0.2");
+    table->item(0, 3)->setText("1");
+    w->findChild<QSpinBox*>("RunsEdit")->setValue(3);
+    QVERIFY(RunAndWait(w));
+    QVERIFY2(Status(w).startsWith("2 of 3 runs failed:\nk = 0.6: "), qPrintable(Status(w)));
+    QVERIFY(Status(w).contains("\nk = 1: "));
+    QChart* chart = w->findChild<QChartView*>("AnalysisChart")->chart();
+    QCOMPARE(LegendNames(chart), QStringList{"k = 0.2"});
+  }
+
   void cancelStopsTheRuns() {
     auto* w = Open<TSweepWindow>(&TMainForm::Sweep1Click);
     QVERIFY(w);
