@@ -53,6 +53,10 @@ std::string DrawnText(const TEnsembleSpec& spec, const std::vector<double>& valu
 // Why a run's values cannot go into the bands, or empty when they can.
 std::string UnusableValues(const TSimResult& run, const TEnsembleSetup& setup,
                            const std::vector<int>& columns) {
+  for (size_t o = 0; o < columns.size(); ++o)
+    if (columns[o] >= static_cast<int>(run.Names.size()) ||
+        run.Names[columns[o]] != setup.Outputs[o])
+      return "The run gave no column " + setup.Outputs[o];
   if (run.Times.size() != setup.Times.size())
     return "The run gave " + std::to_string(run.Times.size()) + " output times instead of " +
            std::to_string(setup.Times.size());
@@ -81,12 +85,15 @@ void FillBands(std::vector<TPercentileBand>& bands, const TEnsembleSamples& samp
   const std::int64_t stretches = (nTimes + Stretch - 1) / Stretch;
   const std::int64_t jobs = stretches * static_cast<std::int64_t>(bands.size());
   const size_t n = succeeded.size();
-  RunParallel(jobs, ThreadsFor(jobs, threads), [&](int, std::int64_t job) {
+  const int workers = ThreadsFor(jobs, threads);
+  std::vector<std::vector<double>> rowsOf(workers);
+  RunParallel(jobs, workers, [&](int worker, std::int64_t job) {
     TPercentileBand& band = bands[job / stretches];
     const std::int64_t from = (job % stretches) * Stretch;
     const std::int64_t count = std::min(Stretch, nTimes - from);
     const std::int64_t offset = (job / stretches) * nTimes + from;
-    std::vector<double> rows(count * n);
+    std::vector<double>& rows = rowsOf[worker];
+    rows.resize(Stretch * n);
     for (size_t i = 0; i < n; ++i) {
       const double* values = samples.Values.data() + succeeded[i] * setup.ValuesPerRun + offset;
       for (std::int64_t k = 0; k < count; ++k)
@@ -189,7 +196,7 @@ TEnsembleSamples RunEnsembleRange(TModelCopies& models, const TEnsembleSetup& se
   TEnsembleSamples samples;
   samples.First = first;
   samples.Count = count;
-  samples.Values.assign(count * setup.ValuesPerRun, NaN);
+  samples.Values.resize(count * setup.ValuesPerRun);
   samples.States.assign(count, TEnsembleRunState::NotRun);
   samples.Messages.assign(count, {});
   std::vector<int> columns;
@@ -214,15 +221,18 @@ TEnsembleSamples RunEnsembleRange(TModelCopies& models, const TEnsembleSetup& se
         options.Seed = seed;
         options.Cancel = cancel;
         const TSimResult run = model.Run(options);
-        if (run.Status == ssCancelled)
+        double* into = samples.Values.data() + slot * setup.ValuesPerRun;
+        if (run.Status == ssCancelled) {
+          std::fill(into, into + setup.ValuesPerRun, NaN);
           return;
+        }
         std::string why = run.OK ? UnusableValues(run, setup, columns) : run.Message;
         if (why.empty()) {
-          double* into = samples.Values.data() + slot * setup.ValuesPerRun;
           for (int column : columns)
             into = std::copy(run.Columns[column].begin(), run.Columns[column].end(), into);
           samples.States[slot] = TEnsembleRunState::OK;
         } else {
+          std::fill(into, into + setup.ValuesPerRun, NaN);
           samples.States[slot] = TEnsembleRunState::Failed;
           samples.Messages[slot] = std::move(why);
         }
@@ -231,6 +241,10 @@ TEnsembleSamples RunEnsembleRange(TModelCopies& models, const TEnsembleSetup& se
           progress(finished, count);
       },
       cancel);
+  // runs never started (cancelled) have written nothing
+  for (std::int64_t slot = 0; slot < count; ++slot)
+    if (samples.States[slot] == TEnsembleRunState::NotRun)
+      std::fill_n(samples.Values.data() + slot * setup.ValuesPerRun, setup.ValuesPerRun, NaN);
   return samples;
 }
 
@@ -318,6 +332,9 @@ TEnsembleResult RunEnsemble(TModelCopies& models, const TEnsembleSpec& spec,
   } catch (const std::bad_alloc&) {
     result = {};
     result.Message = "The ensemble needs more memory than there is: ask for fewer runs";
+  } catch (const std::exception& e) {
+    result = {};
+    result.Message = std::string("The ensemble failed: ") + e.what();
   }
   return result;
 }

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TModelCopies;
@@ -20,6 +22,19 @@ constexpr int EnsembleDefaultOutputSteps = 100;
 
 // The percentiles a band shows, in the order of TPercentileBand::Values.
 constexpr std::array<double, 5> EnsemblePercentiles = {5, 25, 50, 75, 95};
+
+// A vector whose numbers are left unset when it grows: each run writes its own, so the pages of a
+// large ensemble are first touched by the threads running it, not by one thread beforehand.
+template <typename T> struct TUnsetAllocator : std::allocator<T> {
+  template <typename U> struct rebind { using other = TUnsetAllocator<U>; };
+  TUnsetAllocator() = default;
+  template <typename U> TUnsetAllocator(const TUnsetAllocator<U>&) noexcept {}
+  template <typename U> void construct(U* place) noexcept { ::new (static_cast<void*>(place)) U; }
+  template <typename U, typename... Args> void construct(U* place, Args&&... args) {
+    ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+  }
+};
+using TSampleValues = std::vector<double, TUnsetAllocator<double>>;
 
 struct TEnsembleParameter {
   std::string Name;
@@ -75,7 +90,7 @@ struct TEnsembleResult {
   // (Runs x Outputs x Times, NaN where the run failed or did not run).
   std::vector<TEnsembleRunState> RunStates;
   std::vector<double> DrawnValues;
-  std::vector<double> RunOutputs;
+  TSampleValues RunOutputs;
   double Drawn(std::int64_t run, int parameter) const;
   double Output(std::int64_t run, int output, int time) const;
 };
@@ -115,7 +130,7 @@ std::vector<double> DrawRun(const TEnsembleSpec& spec, std::int64_t run, std::ui
 struct TEnsembleSamples {
   std::int64_t First = 0;
   std::int64_t Count = 0;
-  std::vector<double> Values;
+  TSampleValues Values; // NaN where a run failed or did not run
   std::vector<TEnsembleRunState> States;
   std::vector<std::string> Messages; // per run: why it failed, empty otherwise
 };

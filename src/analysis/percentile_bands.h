@@ -6,12 +6,8 @@
 #include <span>
 #include <vector>
 
-// The p-th percentile (p in [0, 100]) of values that hold their order statistics at the places
-// the percentile reads (ascending values do); NaN for none.
-double PercentileOfSorted(const double* sorted, std::size_t n, double p);
-
-// The percentiles ps (ascending) of n values in any order, into found; reorders the values by
-// partial sorting only.
+// The percentiles ps (ascending) of n values in any order (none NaN), into found; may reorder
+// the values.
 void SelectPercentiles(double* values, std::size_t n, std::span<const double> ps, double* found);
 
 // The p-th percentile of the values in any order; reorders them.

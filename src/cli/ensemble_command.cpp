@@ -121,23 +121,12 @@ bool WriteTable(const std::string& name, const TEnsembleResult& result, Write wr
   return static_cast<bool>(file);
 }
 
-int RunEnsembleCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  TEnsembleArgs parsed;
-  if (const int code = ParseEnsembleArgs(args, parsed, err); code != cli::exOK)
-    return code;
-  // loading changes the current folder
-  const std::string bands = parsed.Out.empty() ? "" : cli::Absolute(parsed.Out);
-  const std::string runsTable = parsed.RunsTable.empty() ? "" : cli::Absolute(parsed.RunsTable);
+// This process's share of the runs; rank 0 gathers them all, prints and writes.
+int RunShare(TEnsembleArgs& parsed, const cli::TProcesses& processes, std::ostream& out,
+             std::ostream& err) {
   TEnsembleSpec& spec = parsed.Spec;
-  spec.KeepRuns = !runsTable.empty();
-
-  const cli::TProcesses processes;
-  // ranks sharing a computer share its cores
-  if (!parsed.ThreadsGiven && processes.OnThisComputer() > 1)
-    spec.Threads = std::max(1, AvailableThreads() / processes.OnThisComputer());
   const bool leader = processes.Rank() == 0;
-  std::ostream& summary = bands.empty() ? err : out;
-
+  std::ostream& summary = parsed.Out.empty() ? err : out;
   TModelDocument doc;
   std::ostringstream loadErrors;
   const bool loaded = cli::LoadModel(doc, parsed.Model, loadErrors);
@@ -164,13 +153,37 @@ int RunEnsembleCommand(const std::vector<std::string>& args, std::ostream& out, 
   PrintSummary(result, spec, summary);
   if (!result.OK)
     return cli::exFailed;
-  if (bands.empty())
+  if (parsed.Out.empty())
     WriteBandsTable(result, out);
-  else if (!WriteTable(bands, result, WriteBandsTable, err))
+  else if (!WriteTable(parsed.Out, result, WriteBandsTable, err))
     return cli::exFailed;
-  if (!runsTable.empty() && !WriteTable(runsTable, result, WriteRunsTable, err))
+  if (!parsed.RunsTable.empty() && !WriteTable(parsed.RunsTable, result, WriteRunsTable, err))
     return cli::exFailed;
   return cli::exOK;
+}
+
+int RunEnsembleCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  TEnsembleArgs parsed;
+  if (const int code = ParseEnsembleArgs(args, parsed, err); code != cli::exOK)
+    return code;
+  // loading changes the current folder
+  for (std::string* name : {&parsed.Out, &parsed.RunsTable})
+    if (!name->empty())
+      *name = cli::Absolute(*name);
+  TEnsembleSpec& spec = parsed.Spec;
+  spec.KeepRuns = !parsed.RunsTable.empty();
+  const cli::TProcesses processes;
+  // ranks sharing a computer share its cores
+  if (!parsed.ThreadsGiven && processes.OnThisComputer() > 1)
+    spec.Threads = std::max(1, AvailableThreads() / processes.OnThisComputer());
+  try {
+    return RunShare(parsed, processes, out, err);
+  } catch (const std::exception& e) {
+    err << "The ensemble failed: " << e.what() << '\n';
+    if (processes.Size() > 1)
+      processes.Abort(cli::exFailed);
+    return cli::exFailed;
+  }
 }
 
 const cli::TCommandRegistrar Ensemble(

@@ -139,6 +139,14 @@ TEnsembleSamples TProcesses::Gather(TEnsembleSamples&& mine, std::int64_t runs,
 #endif
 }
 
+void TProcesses::Abort(int code) const {
+#ifdef SKIZZA_MPI
+  if (FJoined)
+    MPI_Abort(MPI_COMM_WORLD, code);
+#endif
+  std::exit(code);
+}
+
 bool TProcesses::AllAgree(bool ok) const {
 #ifdef SKIZZA_MPI
   if (FSize > 1) {

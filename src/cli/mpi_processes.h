@@ -30,6 +30,9 @@ public:
   TEnsembleSamples Gather(TEnsembleSamples&& mine, std::int64_t runs,
                           std::int64_t valuesPerRun) const;
 
+  // Stops every rank with the exit code: a rank that cannot go on would leave the others waiting.
+  [[noreturn]] void Abort(int code) const;
+
   // Whether every rank succeeded: rank 0 stops only once the others are done.
   bool AllAgree(bool ok) const;
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -130,6 +131,43 @@ TEST(Percentiles, InterpolateLinearlyBetweenOrderStatistics) {
   }
   std::vector<double> none;
   EXPECT_TRUE(std::isnan(Percentile(none, 50)));
+}
+
+// Large samples guess where each percentile lies from a subsample: whether the guess holds
+// (smooth, skewed, discrete values, a few far apart, all alike) or misses (a subsample unlike the
+// rest), the percentiles are those of a full sort.
+TEST(Percentiles, LargeSamplesGiveThoseOfAFullSort) {
+  std::mt19937_64 bits(9);
+  const std::vector<double> ps(EnsemblePercentiles.begin(), EnsemblePercentiles.end());
+  const std::function<double(size_t)> shapes[] = {
+      [&](size_t) { return DrawUniform01(bits); },
+      [&](size_t) {
+        return Draw({TDistributionKind::LogNormal, 0, 2}, bits);
+      },
+      [&](size_t) { return std::floor(5 * DrawUniform01(bits)); },
+      [&](size_t i) { return i % 1000 == 0 ? 1e9 : static_cast<double>(i % 7); },
+      [&](size_t) { return 3.0; },
+      [&](size_t i) { return -static_cast<double>(i); },
+      [&](size_t i) { return i % 8 == 0 ? 0.0 : 1.0 + i; }, // a subsample unlike the rest
+  };
+  for (size_t n : {2048u, 2049u, 10000u}) {
+    for (size_t shape = 0; shape < std::size(shapes); ++shape) {
+      std::vector<double> values(n);
+      for (size_t i = 0; i < n; ++i)
+        values[i] = shapes[shape](i);
+      std::vector<double> sorted = values;
+      std::sort(sorted.begin(), sorted.end());
+      std::vector<double> found(ps.size());
+      SelectPercentiles(values.data(), n, ps, found.data());
+      for (size_t i = 0; i < ps.size(); ++i) {
+        const double h = (n - 1) * ps[i] / 100;
+        const size_t low = static_cast<size_t>(h);
+        const double expected =
+            low + 1 < n ? sorted[low] + (h - low) * (sorted[low + 1] - sorted[low]) : sorted[low];
+        EXPECT_EQ(found[i], expected) << "n " << n << ", shape " << shape << ", p" << ps[i];
+      }
+    }
+  }
 }
 
 // A model document from equation and command lines.
