@@ -170,6 +170,7 @@ private slots:
     table->item(0, 3)->setText("1");
     w->findChild<QSpinBox*>("RunsEdit")->setValue(3);
     QVERIFY(RunAndWait(w));
+    Shot(w, "sweep_failed");
     QVERIFY2(Status(w).startsWith("2 of 3 runs failed:\nk = 0.6: "), qPrintable(Status(w)));
     QVERIFY(Status(w).contains("\nk = 1: "));
     QChart* chart = w->findChild<QChartView*>("AnalysisChart")->chart();
