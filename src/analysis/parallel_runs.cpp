@@ -18,8 +18,7 @@ int ThreadsFor(std::int64_t jobs, int asked) {
   return static_cast<int>(std::max<std::int64_t>(1, std::min(wanted, jobs)));
 }
 
-void RunParallel(std::int64_t count, int threads,
-                 const std::function<void(int, std::int64_t)>& job,
+void RunParallel(std::int64_t count, int threads, const std::function<void(int, std::int64_t)>& job,
                  const std::atomic<bool>* cancel) {
   assert(threads >= 1 && "a parallel run needs at least one thread");
   std::atomic<std::int64_t> next{0};

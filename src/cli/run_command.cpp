@@ -21,50 +21,26 @@ struct TRunArgs {
   std::optional<std::uint64_t> Seed;
 };
 
-// A whole number written in decimal digits only: no sign, no blanks, nothing after it.
-std::optional<std::uint64_t> ParseSeed(const std::string& text) {
-  std::uint64_t seed = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-    return std::nullopt;
-  return seed;
-}
-
 int ParseRunArgs(const std::vector<std::string>& args, TRunArgs& parsed, std::ostream& err) {
-  const cli::TCliCommand* command = cli::FindCommand("run");
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "-o" || a == "--solver" || a == "--tend" || a == "--seed") {
-      if (i + 1 >= args.size())
-        return cli::UsageError(err, "missing value after " + a, command);
-      const std::string& value = args[++i];
-      if (a == "-o") {
-        parsed.Out = value;
-      } else if (a == "--solver") {
-        parsed.Solver = value;
-      } else if (a == "--seed") {
-        parsed.Seed = ParseSeed(value);
-        if (!parsed.Seed)
-          return cli::UsageError(err,
-                                 "--seed needs a whole number from 0 to " +
-                                     std::to_string(std::numeric_limits<std::uint64_t>::max()) +
-                                     ", not " + value,
-                                 command);
-      } else {
-        const auto [end, ec] =
-            std::from_chars(value.data(), value.data() + value.size(), parsed.TEnd);
-        if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(parsed.TEnd))
-          return cli::UsageError(err, "--tend needs a finite number, not " + value, command);
-      }
-    } else if (parsed.Model.empty()) {
-      parsed.Model = a;
+  const auto option = [&](const std::string& a, const std::string& value) -> std::string {
+    if (a == "-o") {
+      parsed.Out = value;
+    } else if (a == "--solver") {
+      parsed.Solver = value;
+    } else if (a == "--seed") {
+      parsed.Seed = cli::ParseSeed(value);
+      if (!parsed.Seed)
+        return cli::SeedNeeded(value);
     } else {
-      return cli::UsageError(err, "too many arguments", command);
+      const auto [end, ec] =
+          std::from_chars(value.data(), value.data() + value.size(), parsed.TEnd);
+      if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(parsed.TEnd))
+        return "--tend needs a finite number, not " + value;
     }
-  }
-  if (parsed.Model.empty())
-    return cli::UsageError(err, "missing model file", command);
-  return cli::exOK;
+    return {};
+  };
+  return cli::ParseModelOptions(args, "run", {"-o", "--solver", "--tend", "--seed"}, parsed.Model,
+                                option, err);
 }
 
 int RunRun(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

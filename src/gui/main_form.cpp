@@ -1,5 +1,6 @@
 #include "gui/main_form.h"
 
+#include "gui/analysis_window.h"
 #include "gui/dialogs/about_box.h"
 #include "gui/dialogs/component_dlg.h"
 #include "gui/dialogs/error_dlg.h"
@@ -164,6 +165,7 @@ TMainForm::~TMainForm() {
   delete FHelpWindow;
   // Its run may still read the document's data; it stops before the document goes.
   delete FResultsWindow;
+  qDeleteAll(findChildren<TAnalysisWindow*>(Qt::FindDirectChildrenOnly));
   // The dialogs refer to the model, so they go first.
   delete FMatrixDialog;
   delete FSelectDlg;

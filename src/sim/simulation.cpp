@@ -185,7 +185,8 @@ std::string TableTooLarge(std::int64_t rows, std::int64_t columns, std::int64_t 
          " MB of memory a run may fill: ask for fewer output steps (simtime)";
 }
 
-// A name holding the separator (an element "x(1,2)") is quoted.
+} // namespace
+
 std::string CsvField(const std::string& name) {
   if (name.find_first_of(",\"") == std::string::npos)
     return name;
@@ -194,6 +195,8 @@ std::string CsvField(const std::string& name) {
     quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   return quoted + "\"";
 }
+
+namespace {
 
 // An "out" item naming a vector or matrix stands for its elements, each a line of its own.
 void ExpandElements(std::vector<TSimPlot>& plots, const std::vector<std::string>& names) {

@@ -141,6 +141,10 @@ struct TSimResult {
 // A number as it reads back to the same double.
 std::string SimNumber(double value);
 
+// A name as a field of comma-separated text: quoted when it holds a comma or a quote (an
+// element "x(1,2)").
+std::string CsvField(const std::string& name);
+
 // The result as comma-separated text: "t" and the names, then a row per output time, numbers
 // that read back to the same doubles. A name holding a comma or a quote is quoted.
 void WriteResultTable(const TSimResult& result, std::ostream& out);
