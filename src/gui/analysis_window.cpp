@@ -2,10 +2,10 @@
 #include "gui/analysis_window.h"
 
 #include "analysis/parallel_runs.h"
+#include "gui/plot_view.h"
 #include "sim/simulation.h"
 
 #include <QChart>
-#include <QChartView>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -158,8 +158,8 @@ TAnalysisWindow::~TAnalysisWindow() {
   Join();
 }
 
-QChartView* TAnalysisWindow::MakeChartView() {
-  auto* view = new QChartView(new QChart);
+TPlotView* TAnalysisWindow::MakeChartView() {
+  auto* view = new TPlotView(new QChart);
   view->setObjectName("AnalysisChart");
   view->setRenderHint(QPainter::Antialiasing);
   view->setMinimumSize(400, 300);
@@ -206,6 +206,7 @@ void TAnalysisWindow::FinishChart(const QString& yTitle) {
   if (!y.isEmpty())
     y.front()->setTitleText(yTitle);
   Chart()->legend()->setAlignment(Qt::AlignRight);
+  FChartView->ResetZoom();
 }
 
 void TAnalysisWindow::Reload(const TSimModel& model) {

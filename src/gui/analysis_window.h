@@ -15,7 +15,6 @@
 #include <vector>
 
 class QChart;
-class QChartView;
 class QFormLayout;
 class QLabel;
 class QListWidget;
@@ -27,6 +26,7 @@ class QTimer;
 class QVBoxLayout;
 class TModelCopies;
 class TModelDocument;
+class TPlotView;
 class TSimModel;
 struct TSimParameter;
 
@@ -114,7 +114,7 @@ private:
   QPushButton* FExport;
   QProgressBar* FProgress;
   QLabel* FStatus;
-  QChartView* FChartView;
+  TPlotView* FChartView;
   QVBoxLayout* FResults;
   QTimer* FTimer;
 
@@ -125,7 +125,7 @@ private:
   std::atomic<std::int64_t> FDone{0};
   std::int64_t FTotal = 0;
 
-  QChartView* MakeChartView();
+  TPlotView* MakeChartView();
   void OnParameterChecked(int row);
   void JobDone();
   void Join();

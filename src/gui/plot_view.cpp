@@ -4,6 +4,7 @@
 #include "gui/chart_panel.h"
 
 #include <QAction>
+#include <QAreaSeries>
 #include <QChart>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsLayout>
@@ -178,15 +179,25 @@ void TPlotView::FollowData(const TPlotSpan& x, const TPlotSpan& y) {
 
 std::pair<TPlotSpan, TPlotSpan> TPlotView::DataSpans(const QList<QAbstractSeries*>& except) const {
   TPlotSpan x, y;
-  for (QAbstractSeries* series : chart()->series()) {
-    auto* xy = qobject_cast<QXYSeries*>(series);
-    if (!xy || !xy->isVisible() || except.contains(series))
-      continue;
+  auto add = [&](const QXYSeries* xy) {
+    if (!xy)
+      return;
     for (const QPointF& p : xy->points()) {
       if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
         continue;
       x.Add(p.x());
       y.Add(p.y());
+    }
+  };
+  for (QAbstractSeries* series : chart()->series()) {
+    if (!series->isVisible() || except.contains(series))
+      continue;
+    // a band is drawn between two lines that are not series of the chart themselves
+    if (auto* area = qobject_cast<QAreaSeries*>(series)) {
+      add(area->upperSeries());
+      add(area->lowerSeries());
+    } else {
+      add(qobject_cast<QXYSeries*>(series));
     }
   }
   return {x, y};
