@@ -114,7 +114,7 @@ TLeastSquaresResult SolveLeastSquares(const TLeastSquaresProblem& problem) {
   switch (summary.termination_type) {
   case ceres::CONVERGENCE:
     result.Usable = true;
-    result.Stop = "converged: " + summary.message;
+    result.Stop = "converged";
     break;
   case ceres::NO_CONVERGENCE:
     result.Usable = true;

@@ -156,6 +156,7 @@ TFitWindow::TFitWindow(const TModelDocument& doc, QWidget* parent) : QDialog(par
   split->addWidget(choose);
   split->addWidget(results);
   split->setStretchFactor(1, 2);
+  split->setSizes({390, 710});
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(FFitBtn);
