@@ -64,8 +64,9 @@ TEST(Fit, PredatorPreyRecoversTheTruthWithSciPysStandardErrors) {
 
 TEST(Fit, ADataFileGivesTheSameFitAsTheModelsOwnData) {
   const auto doc = LoadFitModel(FitExample("predator_prey_fit.ini"));
-  const TFitResult own = FitModel(*doc, PredatorPreyOptions());
   TFitOptions options = PredatorPreyOptions();
+  options.Parameters.resize(1);
+  const TFitResult own = FitModel(*doc, options);
   options.DataFile = FitData("predator_prey_data.txt");
   const TFitResult file = FitModel(*doc, options);
   ASSERT_TRUE(own.OK && file.OK) << own.Message << file.Message;
