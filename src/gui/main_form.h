@@ -48,6 +48,8 @@ struct TEditorContext;
 class TInplaceEditorWidgets;
 class TPaintBox;
 class TResultsWindow;
+class TFitWindow;
+struct TParameterValue;
 class TTovalComponent;
 class TTovalModel;
 class TZoomCanvas;
@@ -146,9 +148,12 @@ public:
   TResultsWindow* ResultsWindow() const { return FResultsWindow; }
   // "Write to model": the sliders' values become the parameters' expressions, undoable as one.
   void WriteParametersToModel();
+  // The values written into the parameters as one undo step; problems shown over `over`.
+  void WriteValuesToModel(const std::vector<TParameterValue>& values, QWidget* over);
   // The Run menu's analyses of the compiled model: fitting to the observed data, and runs over
   // parameter ranges (sweep, sensitivity, Monte Carlo ensemble).
   void FitToData1Click();
+  TFitWindow* FitWindow() const { return FFitWindow; }
   void Sweep1Click();
   void Sensitivity1Click();
   void Ensemble1Click();
@@ -381,6 +386,7 @@ private:
   QTimer* FTitleTimer = nullptr;
   bool FFitPending = false;
   TResultsWindow* FResultsWindow = nullptr;
+  TFitWindow* FFitWindow = nullptr;
   // The check under way was started by Simulate, which runs the model instead of showing it.
   bool FSimulateAfterCheck = false;
   QString FHideParametersCaption = "Hide parameters";

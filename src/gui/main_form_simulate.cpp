@@ -66,17 +66,21 @@ void TMainForm::WriteParametersToModel() {
   for (int i = 0; i < sliders.Count(); ++i)
     if (sliders.Value(i) != sliders.ModelValue(i))
       values.push_back({sliders.Name(i), SimNumber(sliders.Value(i))});
+  WriteValuesToModel(values, FResultsWindow);
+  sliders.AcceptValues();
+}
+
+void TMainForm::WriteValuesToModel(const std::vector<TParameterValue>& values, QWidget* over) {
   const TParameterWriteBack written = WriteBackParameters(Document(), values);
   if (!written.CompileError.empty())
-    QMessageBox::warning(this, "skizza", QString::fromStdString(written.CompileError));
-  sliders.AcceptValues();
+    QMessageBox::warning(over, "skizza", QString::fromStdString(written.CompileError));
   UpdatePaintBox(false);
   if (written.Missing.empty())
     return;
   QStringList names;
   for (const std::string& name : written.Missing)
     names << QString::fromStdString(name);
-  QMessageBox::warning(FResultsWindow, "skizza",
+  QMessageBox::warning(over, "skizza",
                        "Not written to the model, which has no parameter named " +
                            names.join(", ") + ".");
 }

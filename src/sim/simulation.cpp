@@ -328,6 +328,9 @@ const std::vector<TSimAxis>& TSimModel::Axes() const {
 const std::vector<std::string>& TSimModel::SkippedCommands() const {
   return FPlan->Skipped;
 }
+const std::vector<TSimSeries>& TSimModel::ObservedData() const {
+  return FPlan->Data;
+}
 bool TSimModel::UsesRandomNumbers() const {
   return FPlan->UsesRandom();
 }

@@ -198,6 +198,8 @@ public:
   const std::vector<TSimPlot>& Plots() const;
   const std::vector<TSimAxis>& Axes() const;
   const std::vector<std::string>& SkippedCommands() const; // command lines not understood
+  // Every observed column of the model's data, whether an "out" line names it or not.
+  const std::vector<TSimSeries>& ObservedData() const;
   // Whether a run draws random numbers (then its seed matters).
   bool UsesRandomNumbers() const;
 
