@@ -3,11 +3,11 @@
 
 #include "analysis/parallel_runs.h"
 #include "editor/parameter_writeback.h"
+#include "gui/plot_view.h"
 #include "modelfile/document.h"
 #include "sim/simulation.h"
 
 #include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -69,11 +69,11 @@ double CellNumber(const QTableWidget* grid, int row, int col, double empty) {
 }
 
 // Every chart of the window is made here.
-QChartView* MakeChartView(const char* name, const QString& title) {
+TPlotView* MakeChartView(const char* name, const QString& title) {
   auto* chart = new QChart;
   chart->setTitle(title);
   chart->setAnimationOptions(QChart::NoAnimation);
-  auto* view = new QChartView(chart);
+  auto* view = new TPlotView(chart);
   view->setObjectName(name);
   view->setRenderHint(QPainter::Antialiasing);
   view->setMinimumSize(360, 240);
@@ -394,4 +394,6 @@ void TFitWindow::ShowCharts() {
   }
   AddAxes(fit);
   AddAxes(residuals);
+  FFitChart->ResetZoom();
+  FResidualChart->ResetZoom();
 }

@@ -9,7 +9,6 @@
 #include <memory>
 #include <thread>
 
-class QChartView;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -17,6 +16,7 @@ class QSpinBox;
 class QTableWidget;
 class TModelCopies;
 class TModelDocument;
+class TPlotView;
 struct TParameterValue;
 
 class TFitWindow : public QDialog {
@@ -54,7 +54,7 @@ private:
   QPushButton *FFitBtn, *FCancelBtn, *FWriteBtn;
   QProgressBar* FProgress;
   QLabel* FSummary;
-  QChartView *FFitChart, *FResidualChart;
+  TPlotView *FFitChart, *FResidualChart;
   std::unique_ptr<TModelCopies> FModels;
   std::atomic<bool> FCancel{false};
   bool FRunning = false;
