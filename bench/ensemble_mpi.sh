@@ -11,9 +11,10 @@ root=$(dirname "$0")/..
 sed "s/^simtime 0 50 500\r\?$/simtime 0 50 1000\r/" "$root/examples/predator_prey.ini" > "$work/pp.ini"
 args="ensemble $work/pp.ini --par a=normal(0.6,0.05) --par b=lognormal(-3.689,0.1)
       --par c=uniform(0.7,0.9) --runs 10000 --seed 1"
-# on one computer the ranks talk through shared memory: probing the network transports (UCX,
+# unbound, rank 0 finds the bands on both cores once rank 1 is done; on one computer the ranks
+# talk through shared memory: probing the network transports (UCX,
 # OFI) would only add to the start
-launch="mpirun -n 2 --oversubscribe --mca pml ob1 --mca btl self,vader --mca osc ^ucx --mca mtl ^ofi"
+launch="mpirun -n 2 --bind-to none --oversubscribe --mca pml ob1 --mca btl self,vader --mca osc ^ucx --mca mtl ^ofi"
 [ "$(id -u)" = 0 ] && launch="$launch --allow-run-as-root"
 
 best() { # best wall time of three runs of the command, in seconds

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cstdlib>
 #include <limits>
+#include <thread>
 
 #ifdef SKIZZA_MPI
 #include <mpi.h>
@@ -79,8 +81,15 @@ TProcesses::TProcesses() {
 
 TProcesses::~TProcesses() {
 #ifdef SKIZZA_MPI
-  if (FJoined)
-    MPI_Finalize();
+  if (!FJoined)
+    return;
+  // A rank done early waits here asleep: MPI's own waiting keeps a core busy that rank 0 wants
+  // for the bands.
+  MPI_Request request;
+  MPI_Ibarrier(MPI_COMM_WORLD, &request);
+  for (int done = 0; MPI_Test(&request, &done, MPI_STATUS_IGNORE), !done;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  MPI_Finalize();
 #endif
 }
 
