@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
+#include <QLineSeries>
 #include <QMouseEvent>
 #include <QRubberBand>
 #include <QValueAxis>
