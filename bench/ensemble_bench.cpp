@@ -21,15 +21,15 @@ std::unique_ptr<TModelDocument> PredatorPrey() {
   return doc;
 }
 
-TEnsembleSpec Spec(std::int64_t runs, int threads) {
-  TEnsembleSpec spec;
-  spec.Parameters = {{"a", ParseDistribution("normal(0.6,0.05)").Value},
+TEnsembleRequest DrawnRates(std::int64_t runs, int threads) {
+  TEnsembleRequest request;
+  request.Parameters = {{"a", ParseDistribution("normal(0.6,0.05)").Value},
                      {"b", ParseDistribution("lognormal(-3.689,0.1)").Value},
                      {"c", ParseDistribution("uniform(0.7,0.9)").Value}};
-  spec.Runs = runs;
-  spec.Seed = 1;
-  spec.Threads = threads;
-  return spec;
+  request.Runs = runs;
+  request.Seed = 1;
+  request.Threads = threads;
+  return request;
 }
 
 void BM_OnePredatorPreyRun(benchmark::State& state) {
@@ -50,10 +50,10 @@ void BM_PredatorPreyEnsemble(benchmark::State& state) {
   const auto doc = PredatorPrey();
   const int threads = static_cast<int>(state.range(1));
   TModelCopies models(*doc, threads);
-  const TEnsembleSpec spec = Spec(state.range(0), threads);
+  const TEnsembleRequest request = DrawnRates(state.range(0), threads);
   for (auto _ : state) {
-    const TEnsembleResult result = RunEnsemble(models, spec);
-    if (!result.OK || result.RunsSucceeded != spec.Runs)
+    const TEnsembleResult result = RunEnsemble(models, request);
+    if (!result.OK || result.RunsSucceeded != request.Runs)
       state.SkipWithError(result.Message.c_str());
   }
 }
@@ -66,13 +66,13 @@ BENCHMARK(BM_PredatorPreyEnsemble)
 void BM_BandsOfTenThousandRuns(benchmark::State& state) {
   const auto doc = PredatorPrey();
   TModelCopies models(*doc, 2);
-  const TEnsembleSpec spec = Spec(10000, 2);
-  const TEnsembleSetup setup = PrepareEnsemble(models.First(), spec);
-  const TEnsembleSamples samples = RunEnsembleRange(models, setup, spec, 0, spec.Runs);
+  const TEnsembleRequest request = DrawnRates(10000, 2);
+  const TEnsembleSetup setup = PrepareEnsemble(models.First(), request);
+  const TEnsembleSamples samples = RunEnsembleRange(models, setup, request, 0, request.Runs);
   for (auto _ : state) {
     TEnsembleSamples copy = samples;
     benchmark::DoNotOptimize(
-        EnsembleFromSamples(setup, spec, std::move(copy), false, static_cast<int>(state.range(0))));
+        EnsembleFromSamples(setup, request, std::move(copy), false, static_cast<int>(state.range(0))));
   }
 }
 BENCHMARK(BM_BandsOfTenThousandRuns)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();

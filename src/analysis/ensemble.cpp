@@ -43,7 +43,7 @@ std::vector<double> EnsembleTimes(const TSimModel& model, const TSimOptions& opt
   return times;
 }
 
-std::string DrawnText(const TEnsembleSpec& spec, const std::vector<double>& values) {
+std::string DrawnText(const TEnsembleRequest& spec, const std::vector<double>& values) {
   std::string text;
   for (size_t i = 0; i < values.size(); ++i)
     text += (i ? ", " : "") + spec.Parameters[i].Name + " = " + SimNumber(values[i]);
@@ -119,7 +119,7 @@ double TEnsembleResult::Output(std::int64_t run, int output, int time) const {
   return RunOutputs[run * perRun + static_cast<std::int64_t>(output) * Times.size() + time];
 }
 
-TEnsembleSetup PrepareEnsemble(const TSimModel& model, const TEnsembleSpec& spec) {
+TEnsembleSetup PrepareEnsemble(const TSimModel& model, const TEnsembleRequest& spec) {
   if (!model.CanRun())
     return SetupFailure("The model cannot run: " + model.Error());
   if (spec.Runs < 1)
@@ -175,7 +175,7 @@ TEnsembleSetup PrepareEnsemble(const TSimModel& model, const TEnsembleSpec& spec
   return setup;
 }
 
-std::vector<double> DrawRun(const TEnsembleSpec& spec, std::int64_t run, std::uint64_t* modelSeed) {
+std::vector<double> DrawRun(const TEnsembleRequest& spec, std::int64_t run, std::uint64_t* modelSeed) {
   std::mt19937_64 bits(RunSeed(spec.Seed, static_cast<std::uint64_t>(run)));
   // the model's seed comes first, so it does not move when a parameter is added
   const std::uint64_t own = bits();
@@ -189,7 +189,7 @@ std::vector<double> DrawRun(const TEnsembleSpec& spec, std::int64_t run, std::ui
 }
 
 TEnsembleSamples RunEnsembleRange(TModelCopies& models, const TEnsembleSetup& setup,
-                                  const TEnsembleSpec& spec, std::int64_t first, std::int64_t count,
+                                  const TEnsembleRequest& spec, std::int64_t first, std::int64_t count,
                                   const std::atomic<bool>* cancel,
                                   const TEnsembleProgress& progress) {
   assert(setup.OK && "an ensemble runs only after its setup succeeded");
@@ -248,7 +248,7 @@ TEnsembleSamples RunEnsembleRange(TModelCopies& models, const TEnsembleSetup& se
   return samples;
 }
 
-TEnsembleResult EnsembleFromSamples(const TEnsembleSetup& setup, const TEnsembleSpec& spec,
+TEnsembleResult EnsembleFromSamples(const TEnsembleSetup& setup, const TEnsembleRequest& spec,
                                     TEnsembleSamples&& samples, bool cancelled, int threads) {
   assert(samples.First == 0 && samples.Count == spec.Runs &&
          "the bands need the samples of every run");
@@ -315,7 +315,7 @@ TEnsembleResult EnsembleFromSamples(const TEnsembleSetup& setup, const TEnsemble
   return result;
 }
 
-TEnsembleResult RunEnsemble(TModelCopies& models, const TEnsembleSpec& spec,
+TEnsembleResult RunEnsemble(TModelCopies& models, const TEnsembleRequest& spec,
                             const std::atomic<bool>* cancel, const TEnsembleProgress& progress) {
   TEnsembleResult result;
   try {

@@ -41,7 +41,7 @@ struct TEnsembleParameter {
   TDistribution Distribution;
 };
 
-struct TEnsembleSpec {
+struct TEnsembleRequest {
   std::vector<TEnsembleParameter> Parameters;
   std::vector<std::string> Outputs; // result names; empty: every state variable
   std::int64_t Runs = 1000;
@@ -102,7 +102,7 @@ using TEnsembleProgress = std::function<void(std::int64_t done, std::int64_t tot
 // Runs the ensemble on the copies' model (as many threads as copies at most, spec.Threads
 // asking for fewer). Never throws for bad input or failing runs: the result says what went
 // wrong. Cancel keeps the runs not finished out of the bands and says so.
-TEnsembleResult RunEnsemble(TModelCopies& models, const TEnsembleSpec& spec,
+TEnsembleResult RunEnsemble(TModelCopies& models, const TEnsembleRequest& spec,
                             const std::atomic<bool>* cancel = nullptr,
                             const TEnsembleProgress& progress = {});
 
@@ -121,10 +121,10 @@ struct TEnsembleSetup {
 
 // Checks the spec against the model: every parameter known, outputs that exist, runs >= 1,
 // a model that can run.
-TEnsembleSetup PrepareEnsemble(const TSimModel& model, const TEnsembleSpec& spec);
+TEnsembleSetup PrepareEnsemble(const TSimModel& model, const TEnsembleRequest& spec);
 
 // The values run `run` draws, in the spec's order, and the seed of its own random numbers.
-std::vector<double> DrawRun(const TEnsembleSpec& spec, std::int64_t run, std::uint64_t* modelSeed);
+std::vector<double> DrawRun(const TEnsembleRequest& spec, std::int64_t run, std::uint64_t* modelSeed);
 
 // The outputs of the runs [First, First + Count): Values holds ValuesPerRun numbers per run.
 struct TEnsembleSamples {
@@ -137,13 +137,13 @@ struct TEnsembleSamples {
 
 // Runs [first, first + count) on the copies.
 TEnsembleSamples RunEnsembleRange(TModelCopies& models, const TEnsembleSetup& setup,
-                                  const TEnsembleSpec& spec, std::int64_t first, std::int64_t count,
+                                  const TEnsembleRequest& spec, std::int64_t first, std::int64_t count,
                                   const std::atomic<bool>* cancel = nullptr,
                                   const TEnsembleProgress& progress = {});
 
 // The result from the samples of every run (First 0, Count spec.Runs), gathered in one place;
 // the bands are found on `threads` threads (0: every core).
-TEnsembleResult EnsembleFromSamples(const TEnsembleSetup& setup, const TEnsembleSpec& spec,
+TEnsembleResult EnsembleFromSamples(const TEnsembleSetup& setup, const TEnsembleRequest& spec,
                                     TEnsembleSamples&& samples, bool cancelled, int threads = 1);
 
 // ---- Tables --------------------------------------------------------------------------------

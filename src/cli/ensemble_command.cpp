@@ -19,7 +19,7 @@ constexpr size_t ListedFailures = 10;
 
 struct TEnsembleArgs {
   std::string Model, Out, RunsTable;
-  TEnsembleSpec Spec;
+  TEnsembleRequest Spec;
   bool ThreadsGiven = false;
 };
 
@@ -34,7 +34,7 @@ std::vector<std::string> CommaList(const std::string& text) {
 
 int ParseEnsembleArgs(const std::vector<std::string>& args, TEnsembleArgs& parsed,
                       std::ostream& err) {
-  TEnsembleSpec& spec = parsed.Spec;
+  TEnsembleRequest& spec = parsed.Spec;
   const auto option = [&](const std::string& a, const std::string& value) -> std::string {
     if (a == "-o") {
       parsed.Out = value;
@@ -78,7 +78,7 @@ int ParseEnsembleArgs(const std::vector<std::string>& args, TEnsembleArgs& parse
   return code;
 }
 
-void PrintSummary(const TEnsembleResult& result, const TEnsembleSpec& spec, std::ostream& out) {
+void PrintSummary(const TEnsembleResult& result, const TEnsembleRequest& spec, std::ostream& out) {
   out << "runs: " << result.RunsAsked << ", succeeded: " << result.RunsSucceeded
       << ", failed: " << result.Failures.size() << ", seed: " << spec.Seed << '\n';
   for (const TEnsembleParameter& p : spec.Parameters)
@@ -124,7 +124,7 @@ bool WriteTable(const std::string& name, const TEnsembleResult& result, Write wr
 // This process's share of the runs; rank 0 gathers them all, prints and writes.
 int RunShare(TEnsembleArgs& parsed, const cli::TProcesses& processes, std::ostream& out,
              std::ostream& err) {
-  TEnsembleSpec& spec = parsed.Spec;
+  TEnsembleRequest& spec = parsed.Spec;
   const bool leader = processes.Rank() == 0;
   std::ostream& summary = parsed.Out.empty() ? err : out;
   TModelDocument doc;
@@ -170,7 +170,7 @@ int RunEnsembleCommand(const std::vector<std::string>& args, std::ostream& out, 
   for (std::string* name : {&parsed.Out, &parsed.RunsTable})
     if (!name->empty())
       *name = cli::Absolute(*name);
-  TEnsembleSpec& spec = parsed.Spec;
+  TEnsembleRequest& spec = parsed.Spec;
   spec.KeepRuns = !parsed.RunsTable.empty();
   const cli::TProcesses processes;
   // ranks sharing a computer share its cores

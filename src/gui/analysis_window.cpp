@@ -32,16 +32,16 @@ namespace {
 
 constexpr int ValueColumn = 1;
 
-QString Number(double value) {
-  return QString::fromStdString(SimNumber(value));
-}
-
 QString StyleName(int index) {
   static const char* names[] = {"solid", "dashed", "dotted", "dash-dotted"};
   return names[index % std::size(names)];
 }
 
 } // namespace
+
+QString ExactNumber(double value) {
+  return QString::fromStdString(SimNumber(value));
+}
 
 QColor SeriesColour(int index) {
   static const QColor colours[] = {
@@ -232,7 +232,7 @@ void TAnalysisWindow::Reload(const TSimModel& model) {
     if (!p.Description.empty())
       name->setToolTip(QString::fromStdString(p.Description));
     FParameters->setItem(row, 0, name);
-    auto* value = new QTableWidgetItem(Number(p.Value));
+    auto* value = new QTableWidgetItem(ExactNumber(p.Value));
     value->setFlags(Qt::ItemIsEnabled);
     value->setData(Qt::UserRole, p.Value);
     FParameters->setItem(row, ValueColumn, value);

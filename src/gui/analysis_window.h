@@ -131,6 +131,8 @@ private:
   void Join();
 };
 
+// A number as it reads back to the same double.
+QString ExactNumber(double value);
 // A colour along a range, blue at 0 to red at 1.
 QColor RangeColour(double fraction);
 // Colours and line styles told apart at a glance.

@@ -27,10 +27,6 @@ constexpr int BColumn = 4;
 
 const char* const KindNames[] = {"uniform", "normal", "lognormal"};
 
-QString Number(double value) {
-  return QString::fromStdString(SimNumber(value));
-}
-
 // A band between two percentile lines, shaded in the output's colour.
 QAreaSeries* Band(const QString& name, const std::vector<double>& times,
                   const std::vector<double>& low, const std::vector<double>& high, QColor colour,
@@ -91,8 +87,8 @@ void TEnsembleWindow::SetDefaults(int row, TDistributionKind kind) {
     b = 0.1;
   }
   const double width = std::max(std::abs(value), 1e-300);
-  Parameters()->setItem(row, AColumn, new QTableWidgetItem(Number(ReadableValue(a, width))));
-  Parameters()->setItem(row, BColumn, new QTableWidgetItem(Number(ReadableValue(b, width))));
+  Parameters()->setItem(row, AColumn, new QTableWidgetItem(ExactNumber(ReadableValue(a, width))));
+  Parameters()->setItem(row, BColumn, new QTableWidgetItem(ExactNumber(ReadableValue(b, width))));
 }
 
 void TEnsembleWindow::FillParameterRow(int row, const TSimParameter& parameter) {
@@ -119,7 +115,7 @@ std::int64_t TEnsembleWindow::JobRuns() const {
 
 TAnalysisWindow::TJob TEnsembleWindow::MakeJob(TModelCopies& models) {
   FResult = {};
-  TEnsembleSpec spec;
+  TEnsembleRequest spec;
   for (int row : ChosenParameterRows()) {
     double a = 0, b = 0;
     if (!CellNumber(row, AColumn, a) || !CellNumber(row, BColumn, b))

@@ -14,10 +14,6 @@ namespace {
 constexpr int FromColumn = 2;
 constexpr int ToColumn = 3;
 
-QString Number(double value) {
-  return QString::fromStdString(SimNumber(value));
-}
-
 } // namespace
 
 TSweepWindow::TSweepWindow(const TModelDocument& doc, QWidget* parent)
@@ -31,8 +27,8 @@ TSweepWindow::TSweepWindow(const TModelDocument& doc, QWidget* parent)
 
 void TSweepWindow::FillParameterRow(int row, const TSimParameter& parameter) {
   const auto [from, to] = DefaultSweepRange(parameter.Value);
-  Parameters()->setItem(row, FromColumn, new QTableWidgetItem(Number(from)));
-  Parameters()->setItem(row, ToColumn, new QTableWidgetItem(Number(to)));
+  Parameters()->setItem(row, FromColumn, new QTableWidgetItem(ExactNumber(from)));
+  Parameters()->setItem(row, ToColumn, new QTableWidgetItem(ExactNumber(to)));
 }
 
 std::int64_t TSweepWindow::JobRuns() const {
@@ -76,7 +72,7 @@ void TSweepWindow::ShowResult() {
   QStringList failed;
   for (size_t r = 0; r < runs; ++r) {
     const TSweepRun& run = FResult.Runs[r];
-    const QString name = parameter + " = " + Number(run.Value);
+    const QString name = parameter + " = " + ExactNumber(run.Value);
     if (!run.Result.OK) {
       failed << name + ": " + QString::fromStdString(run.Result.Message);
       continue;

@@ -185,7 +185,7 @@ TEnsembleParameter Drawn(const std::string& name, const std::string& distributio
   return {name, parse.Value};
 }
 
-TEnsembleResult Ensemble(const TModelDocument& doc, const TEnsembleSpec& spec, int copies = 1) {
+TEnsembleResult Ensemble(const TModelDocument& doc, const TEnsembleRequest& spec, int copies = 1) {
   TModelCopies models(doc, copies);
   return RunEnsemble(models, spec);
 }
@@ -201,7 +201,7 @@ const std::unique_ptr<TModelDocument> Noisy =
              {"r = 0.3;", "k = 0.1;", "X = 1;", "simtime 0 5 20", "solver euler 0.05"});
 
 TEST(Ensemble, BandsAreTheSameOnAnyNumberOfThreads) {
-  TEnsembleSpec spec;
+  TEnsembleRequest spec;
   spec.Parameters = {Drawn("r", "normal(0.3,0.1)"), Drawn("k", "uniform(0,0.2)")};
   spec.Outputs = {"X", "Y"};
   spec.Runs = 57;
@@ -226,7 +226,7 @@ TEST(Ensemble, BandsAreTheSameOnAnyNumberOfThreads) {
 }
 
 TEST(Ensemble, BandsAreOrderedAndEveryStateVariableIsShownByDefault) {
-  TEnsembleSpec spec;
+  TEnsembleRequest spec;
   spec.Parameters = {Drawn("r", "uniform(0,0.5)")};
   spec.Runs = 40;
   const TEnsembleResult result = Ensemble(*Noisy, spec);
@@ -241,7 +241,7 @@ TEST(Ensemble, BandsAreOrderedAndEveryStateVariableIsShownByDefault) {
 
 TEST(Ensemble, ModelWithoutOutputStepsGetsAHundredTimes) {
   const auto doc = Document({"X' = -r*X;"}, {"r = 1;", "X = 1;", "simtime 0 2"});
-  TEnsembleSpec spec;
+  TEnsembleRequest spec;
   spec.Parameters = {Drawn("r", "uniform(0.5,1.5)")};
   spec.Runs = 3;
   const TEnsembleResult result = Ensemble(*doc, spec);
@@ -286,7 +286,7 @@ TEST(Ensemble, BadInputGivesClearMessages) {
       {broken.get(), {Drawn("r", "normal(1,1)")}, {}, 10, "The model cannot run: "},
   };
   for (const auto& c : cases) {
-    TEnsembleSpec spec;
+    TEnsembleRequest spec;
     spec.Parameters = c.Parameters;
     spec.Outputs = c.Outputs;
     spec.Runs = c.Runs;
@@ -301,7 +301,7 @@ const std::unique_ptr<TModelDocument> BlowsUp =
     Document({"X' = r*X^2;"}, {"r = 0.1;", "X = 1;", "simtime 0 2 10"});
 
 TEST(Ensemble, FailedRunsAreCountedAndReportedWithTheirDraws) {
-  TEnsembleSpec spec;
+  TEnsembleRequest spec;
   spec.Parameters = {Drawn("r", "uniform(0,0.6)")};
   spec.Runs = 60;
   spec.Seed = 3;
@@ -333,7 +333,7 @@ TEST(Ensemble, FailedRunsAreCountedAndReportedWithTheirDraws) {
 }
 
 TEST(Ensemble, AllRunsFailingIsAnError) {
-  TEnsembleSpec spec;
+  TEnsembleRequest spec;
   spec.Parameters = {Drawn("r", "uniform(5,6)")};
   spec.Runs = 4;
   const TEnsembleResult result = Ensemble(*BlowsUp, spec);
@@ -343,7 +343,7 @@ TEST(Ensemble, AllRunsFailingIsAnError) {
 }
 
 TEST(Ensemble, CancelKeepsUnfinishedRunsOutOfTheBands) {
-  TEnsembleSpec spec;
+  TEnsembleRequest spec;
   spec.Parameters = {Drawn("r", "uniform(0,0.5)")};
   spec.Runs = 1000;
   spec.KeepRuns = true;
@@ -371,7 +371,7 @@ TEST(Ensemble, LogNormalGrowthMatchesTheAnalyticPercentiles) {
   constexpr std::int64_t n = 4000;
   const auto growth =
       Document({"X' = r*X;"}, {"r = 0.2;", "X = 2;", "simtime 0 3 3", "solver ode45 1e-10 1e-10"});
-  TEnsembleSpec spec;
+  TEnsembleRequest spec;
   spec.Parameters = {{"r", {TDistributionKind::LogNormal, mu, sigma}}};
   spec.Runs = n;
   spec.Seed = 2026;

@@ -150,18 +150,19 @@ private slots:
     QVERIFY(!w->findChild<QPushButton*>("WriteBtn")->isEnabled());
   }
 
-  // SKIZZA_FIT_PNG=file.png: the window after fitting predator-prey, to look at.
+  // With SKIZZA_SHOTS set to a folder, the window after fitting predator-prey goes there.
   void renderPredatorPrey() {
-    const QByteArray png = qgetenv("SKIZZA_FIT_PNG");
-    if (png.isEmpty())
-      QSKIP("set SKIZZA_FIT_PNG to render the window");
+    const QByteArray folder = qgetenv("SKIZZA_SHOTS");
+    if (folder.isEmpty())
+      QSKIP("set SKIZZA_SHOTS to render the window");
+    const QString png = QString::fromLocal8Bit(folder) + "/fit.png";
     TFitWindow* w = Fit(SKIZZA_EXAMPLES "/predator_prey_fit.ini", {"a", "b", "c", "prey0"}, true);
     QVERIFY(w);
-    w->grab().save(QString::fromLocal8Bit(png));
+    w->grab().save(png);
     auto* tabs = w->findChild<QTabWidget*>();
     for (int tab = 1; tab < 3; ++tab) {
       tabs->setCurrentIndex(tab);
-      w->grab().save(QString::fromLocal8Bit(png).replace(".png", QString("_%1.png").arg(tab)));
+      w->grab().save(QString(png).replace(".png", QString("_%1.png").arg(tab)));
     }
   }
 };
