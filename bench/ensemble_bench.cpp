@@ -24,8 +24,8 @@ std::unique_ptr<TModelDocument> PredatorPrey() {
 TEnsembleRequest DrawnRates(std::int64_t runs, int threads) {
   TEnsembleRequest request;
   request.Parameters = {{"a", ParseDistribution("normal(0.6,0.05)").Value},
-                     {"b", ParseDistribution("lognormal(-3.689,0.1)").Value},
-                     {"c", ParseDistribution("uniform(0.7,0.9)").Value}};
+                        {"b", ParseDistribution("lognormal(-3.689,0.1)").Value},
+                        {"c", ParseDistribution("uniform(0.7,0.9)").Value}};
   request.Runs = runs;
   request.Seed = 1;
   request.Threads = threads;
@@ -71,8 +71,8 @@ void BM_BandsOfTenThousandRuns(benchmark::State& state) {
   const TEnsembleSamples samples = RunEnsembleRange(models, setup, request, 0, request.Runs);
   for (auto _ : state) {
     TEnsembleSamples copy = samples;
-    benchmark::DoNotOptimize(
-        EnsembleFromSamples(setup, request, std::move(copy), false, static_cast<int>(state.range(0))));
+    benchmark::DoNotOptimize(EnsembleFromSamples(setup, request, std::move(copy), false,
+                                                 static_cast<int>(state.range(0))));
   }
 }
 BENCHMARK(BM_BandsOfTenThousandRuns)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();

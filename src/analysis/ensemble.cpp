@@ -43,10 +43,10 @@ std::vector<double> EnsembleTimes(const TSimModel& model, const TSimOptions& opt
   return times;
 }
 
-std::string DrawnText(const TEnsembleRequest& spec, const std::vector<double>& values) {
+std::string DrawnText(const TEnsembleRequest& request, const std::vector<double>& values) {
   std::string text;
   for (size_t i = 0; i < values.size(); ++i)
-    text += (i ? ", " : "") + spec.Parameters[i].Name + " = " + SimNumber(values[i]);
+    text += (i ? ", " : "") + request.Parameters[i].Name + " = " + SimNumber(values[i]);
   return text;
 }
 
@@ -119,19 +119,19 @@ double TEnsembleResult::Output(std::int64_t run, int output, int time) const {
   return RunOutputs[run * perRun + static_cast<std::int64_t>(output) * Times.size() + time];
 }
 
-TEnsembleSetup PrepareEnsemble(const TSimModel& model, const TEnsembleRequest& spec) {
+TEnsembleSetup PrepareEnsemble(const TSimModel& model, const TEnsembleRequest& request) {
   if (!model.CanRun())
     return SetupFailure("The model cannot run: " + model.Error());
-  if (spec.Runs < 1)
-    return SetupFailure("An ensemble needs at least 1 run, not " + std::to_string(spec.Runs));
-  if (spec.Parameters.empty())
+  if (request.Runs < 1)
+    return SetupFailure("An ensemble needs at least 1 run, not " + std::to_string(request.Runs));
+  if (request.Parameters.empty())
     return SetupFailure("Choose at least one parameter to draw");
   TEnsembleSetup setup;
   std::vector<std::string> parameterNames;
   for (const TSimParameter& p : model.Parameters())
     parameterNames.push_back(p.Name);
   std::set<std::string> drawn;
-  for (const TEnsembleParameter& p : spec.Parameters) {
+  for (const TEnsembleParameter& p : request.Parameters) {
     const int index = model.IndexOfParameter(p.Name);
     if (index < 0)
       return SetupFailure("The model has no parameter \"" + p.Name +
@@ -143,10 +143,10 @@ TEnsembleSetup PrepareEnsemble(const TSimModel& model, const TEnsembleRequest& s
   std::vector<std::string> variables;
   for (const TSimVariable& v : model.Variables()) {
     variables.push_back(v.Name);
-    if (spec.Outputs.empty() && v.Kind == svState)
+    if (request.Outputs.empty() && v.Kind == svState)
       setup.Outputs.push_back(v.Name);
   }
-  for (const std::string& name : spec.Outputs) {
+  for (const std::string& name : request.Outputs) {
     if (std::find(variables.begin(), variables.end(), name) == variables.end())
       return SetupFailure("The model has no variable \"" + name +
                           "\" to show; its variables are: " + NamesList(variables));
@@ -155,18 +155,18 @@ TEnsembleSetup PrepareEnsemble(const TSimModel& model, const TEnsembleRequest& s
   }
   if (setup.Outputs.empty())
     return SetupFailure("The model has no state variables: name the outputs to show");
-  setup.RunOptions = spec.Run;
-  setup.Times = EnsembleTimes(model, spec.Run);
+  setup.RunOptions = request.Run;
+  setup.Times = EnsembleTimes(model, request.Run);
   if (!(setup.Times.back() > setup.Times.front()))
     return SetupFailure("The end time (" + SimNumber(setup.Times.back()) +
                         ") must lie after the start time (" + SimNumber(setup.Times.front()) + ")");
   setup.RunOptions.OutputTimes.assign(setup.Times.begin() + 1, setup.Times.end());
   setup.RunOptions.Progress = nullptr;
   setup.ValuesPerRun = static_cast<std::int64_t>(setup.Outputs.size() * setup.Times.size());
-  const std::int64_t budget = TableBudgetBytes(spec.Run.MaxTableBytes);
-  if (static_cast<double>(spec.Runs) * static_cast<double>(setup.ValuesPerRun) * sizeof(double) >
+  const std::int64_t budget = TableBudgetBytes(request.Run.MaxTableBytes);
+  if (static_cast<double>(request.Runs) * static_cast<double>(setup.ValuesPerRun) * sizeof(double) >
       static_cast<double>(budget))
-    return SetupFailure(std::to_string(spec.Runs) + " runs of " +
+    return SetupFailure(std::to_string(request.Runs) + " runs of " +
                         std::to_string(setup.Times.size()) + " times and " +
                         std::to_string(setup.Outputs.size()) +
                         " outputs need more memory than there is: ask for fewer runs, outputs "
@@ -175,22 +175,23 @@ TEnsembleSetup PrepareEnsemble(const TSimModel& model, const TEnsembleRequest& s
   return setup;
 }
 
-std::vector<double> DrawRun(const TEnsembleRequest& spec, std::int64_t run, std::uint64_t* modelSeed) {
-  std::mt19937_64 bits(RunSeed(spec.Seed, static_cast<std::uint64_t>(run)));
+std::vector<double> DrawRun(const TEnsembleRequest& request, std::int64_t run,
+                            std::uint64_t* modelSeed) {
+  std::mt19937_64 bits(RunSeed(request.Seed, static_cast<std::uint64_t>(run)));
   // the model's seed comes first, so it does not move when a parameter is added
   const std::uint64_t own = bits();
   if (modelSeed)
     *modelSeed = own;
   std::vector<double> values;
-  values.reserve(spec.Parameters.size());
-  for (const TEnsembleParameter& p : spec.Parameters)
+  values.reserve(request.Parameters.size());
+  for (const TEnsembleParameter& p : request.Parameters)
     values.push_back(Draw(p.Distribution, bits));
   return values;
 }
 
 TEnsembleSamples RunEnsembleRange(TModelCopies& models, const TEnsembleSetup& setup,
-                                  const TEnsembleRequest& spec, std::int64_t first, std::int64_t count,
-                                  const std::atomic<bool>* cancel,
+                                  const TEnsembleRequest& request, std::int64_t first,
+                                  std::int64_t count, const std::atomic<bool>* cancel,
                                   const TEnsembleProgress& progress) {
   assert(setup.OK && "an ensemble runs only after its setup succeeded");
   TEnsembleSamples samples;
@@ -207,14 +208,14 @@ TEnsembleSamples RunEnsembleRange(TModelCopies& models, const TEnsembleSetup& se
                                       [&](const TSimVariable& v) { return v.Name == name; }) -
                          vars.begin()));
   }
-  const int threads = std::min(models.Count(), ThreadsFor(count, spec.Threads));
+  const int threads = std::min(models.Count(), ThreadsFor(count, request.Threads));
   std::atomic<std::int64_t> done{0};
   RunParallel(
       count, threads,
       [&](int worker, std::int64_t slot) {
         TSimModel& model = models[worker];
         std::uint64_t seed = 0;
-        const std::vector<double> values = DrawRun(spec, first + slot, &seed);
+        const std::vector<double> values = DrawRun(request, first + slot, &seed);
         for (size_t i = 0; i < values.size(); ++i)
           model.SetParameter(setup.ParameterIndex[i], values[i]);
         TSimOptions options = setup.RunOptions;
@@ -248,23 +249,23 @@ TEnsembleSamples RunEnsembleRange(TModelCopies& models, const TEnsembleSetup& se
   return samples;
 }
 
-TEnsembleResult EnsembleFromSamples(const TEnsembleSetup& setup, const TEnsembleRequest& spec,
+TEnsembleResult EnsembleFromSamples(const TEnsembleSetup& setup, const TEnsembleRequest& request,
                                     TEnsembleSamples&& samples, bool cancelled, int threads) {
-  assert(samples.First == 0 && samples.Count == spec.Runs &&
+  assert(samples.First == 0 && samples.Count == request.Runs &&
          "the bands need the samples of every run");
   TEnsembleResult result;
-  for (const TEnsembleParameter& p : spec.Parameters)
+  for (const TEnsembleParameter& p : request.Parameters)
     result.Parameters.push_back(p.Name);
   result.Outputs = setup.Outputs;
   result.Times = setup.Times;
-  result.RunsAsked = spec.Runs;
+  result.RunsAsked = request.Runs;
   std::vector<std::int64_t> succeeded;
   std::int64_t notRun = 0;
   for (std::int64_t run = 0; run < samples.Count; ++run) {
     if (samples.States[run] == TEnsembleRunState::OK) {
       succeeded.push_back(run);
     } else if (samples.States[run] == TEnsembleRunState::Failed) {
-      result.Failures.push_back({run, DrawRun(spec, run, nullptr), samples.Messages[run]});
+      result.Failures.push_back({run, DrawRun(request, run, nullptr), samples.Messages[run]});
     } else {
       ++notRun;
     }
@@ -290,12 +291,12 @@ TEnsembleResult EnsembleFromSamples(const TEnsembleSetup& setup, const TEnsemble
       const TEnsembleFailure& first = result.Failures.front();
       result.Message = (failed == 1 ? std::string("The run") : "All " + RunsWord(failed)) +
                        " failed; run " + std::to_string(first.Run) + " (" +
-                       DrawnText(spec, first.Values) + "): " + first.Message;
+                       DrawnText(request, first.Values) + "): " + first.Message;
     }
   } else {
     result.OK = true;
     if (result.Cancelled)
-      result.Message = "Cancelled after " + std::to_string(ran) + " of " + RunsWord(spec.Runs);
+      result.Message = "Cancelled after " + std::to_string(ran) + " of " + RunsWord(request.Runs);
     if (failed > 0)
       result.Message += (result.Message.empty() ? "" : "; ") + std::to_string(failed) + " of " +
                         RunsWord(ran) + " failed";
@@ -303,32 +304,32 @@ TEnsembleResult EnsembleFromSamples(const TEnsembleSetup& setup, const TEnsemble
       result.Message +=
           "; the bands show the " + std::to_string(result.RunsSucceeded) + " that ran";
   }
-  if (spec.KeepRuns) {
+  if (request.KeepRuns) {
     result.RunStates = std::move(samples.States);
     result.RunOutputs = std::move(samples.Values);
-    result.DrawnValues.reserve(spec.Runs * spec.Parameters.size());
-    for (std::int64_t run = 0; run < spec.Runs; ++run) {
-      const std::vector<double> values = DrawRun(spec, run, nullptr);
+    result.DrawnValues.reserve(request.Runs * request.Parameters.size());
+    for (std::int64_t run = 0; run < request.Runs; ++run) {
+      const std::vector<double> values = DrawRun(request, run, nullptr);
       result.DrawnValues.insert(result.DrawnValues.end(), values.begin(), values.end());
     }
   }
   return result;
 }
 
-TEnsembleResult RunEnsemble(TModelCopies& models, const TEnsembleRequest& spec,
+TEnsembleResult RunEnsemble(TModelCopies& models, const TEnsembleRequest& request,
                             const std::atomic<bool>* cancel, const TEnsembleProgress& progress) {
   TEnsembleResult result;
   try {
-    const TEnsembleSetup setup = PrepareEnsemble(models.First(), spec);
+    const TEnsembleSetup setup = PrepareEnsemble(models.First(), request);
     if (!setup.OK) {
       result.Message = setup.Message;
       return result;
     }
     TEnsembleSamples samples =
-        RunEnsembleRange(models, setup, spec, 0, spec.Runs, cancel, progress);
+        RunEnsembleRange(models, setup, request, 0, request.Runs, cancel, progress);
     const bool cancelled = cancel && cancel->load();
-    return EnsembleFromSamples(setup, spec, std::move(samples), cancelled,
-                               ThreadsFor(spec.Runs, spec.Threads));
+    return EnsembleFromSamples(setup, request, std::move(samples), cancelled,
+                               ThreadsFor(request.Runs, request.Threads));
   } catch (const std::bad_alloc&) {
     result = {};
     result.Message = "The ensemble needs more memory than there is: ask for fewer runs";

@@ -66,7 +66,7 @@ struct TPercentileBand {
 
 struct TEnsembleFailure {
   std::int64_t Run = 0;
-  std::vector<double> Values; // the drawn parameter values, in the spec's order
+  std::vector<double> Values; // the drawn parameter values, in the request's order
   std::string Message;
 };
 
@@ -77,7 +77,7 @@ struct TEnsembleResult {
   std::string Message; // the error, or the failed runs' count ("3 of 1000 runs failed; ...")
   bool Cancelled = false;
 
-  std::vector<std::string> Parameters; // names, in the spec's order
+  std::vector<std::string> Parameters; // names, in the request's order
   std::vector<std::string> Outputs;
   std::vector<double> Times;
   std::vector<TPercentileBand> Bands; // one per output, from the runs that succeeded
@@ -99,32 +99,33 @@ struct TEnsembleResult {
 // thread.
 using TEnsembleProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
-// Runs the ensemble on the copies' model (as many threads as copies at most, spec.Threads
+// Runs the ensemble on the copies' model (as many threads as copies at most, request.Threads
 // asking for fewer). Never throws for bad input or failing runs: the result says what went
 // wrong. Cancel keeps the runs not finished out of the bands and says so.
-TEnsembleResult RunEnsemble(TModelCopies& models, const TEnsembleRequest& spec,
+TEnsembleResult RunEnsemble(TModelCopies& models, const TEnsembleRequest& request,
                             const std::atomic<bool>* cancel = nullptr,
                             const TEnsembleProgress& progress = {});
 
 // ---- The pieces a run split over processes uses -------------------------------------------
 
-// What every process derives alike from the model and the spec before any run.
+// What every process derives alike from the model and the request before any run.
 struct TEnsembleSetup {
   bool OK = false;
   std::string Message;
-  std::vector<int> ParameterIndex; // the model's index of each spec parameter
+  std::vector<int> ParameterIndex; // the model's index of each request parameter
   std::vector<std::string> Outputs;
   std::vector<double> Times;     // the start and every output time
   TSimOptions RunOptions;        // each run's options but its seed
   std::int64_t ValuesPerRun = 0; // Outputs x Times
 };
 
-// Checks the spec against the model: every parameter known, outputs that exist, runs >= 1,
+// Checks the request against the model: every parameter known, outputs that exist, runs >= 1,
 // a model that can run.
-TEnsembleSetup PrepareEnsemble(const TSimModel& model, const TEnsembleRequest& spec);
+TEnsembleSetup PrepareEnsemble(const TSimModel& model, const TEnsembleRequest& request);
 
-// The values run `run` draws, in the spec's order, and the seed of its own random numbers.
-std::vector<double> DrawRun(const TEnsembleRequest& spec, std::int64_t run, std::uint64_t* modelSeed);
+// The values run `run` draws, in the request's order, and the seed of its own random numbers.
+std::vector<double> DrawRun(const TEnsembleRequest& request, std::int64_t run,
+                            std::uint64_t* modelSeed);
 
 // The outputs of the runs [First, First + Count): Values holds ValuesPerRun numbers per run.
 struct TEnsembleSamples {
@@ -137,13 +138,13 @@ struct TEnsembleSamples {
 
 // Runs [first, first + count) on the copies.
 TEnsembleSamples RunEnsembleRange(TModelCopies& models, const TEnsembleSetup& setup,
-                                  const TEnsembleRequest& spec, std::int64_t first, std::int64_t count,
-                                  const std::atomic<bool>* cancel = nullptr,
+                                  const TEnsembleRequest& request, std::int64_t first,
+                                  std::int64_t count, const std::atomic<bool>* cancel = nullptr,
                                   const TEnsembleProgress& progress = {});
 
-// The result from the samples of every run (First 0, Count spec.Runs), gathered in one place;
+// The result from the samples of every run (First 0, Count request.Runs), gathered in one place;
 // the bands are found on `threads` threads (0: every core).
-TEnsembleResult EnsembleFromSamples(const TEnsembleSetup& setup, const TEnsembleRequest& spec,
+TEnsembleResult EnsembleFromSamples(const TEnsembleSetup& setup, const TEnsembleRequest& request,
                                     TEnsembleSamples&& samples, bool cancelled, int threads = 1);
 
 // ---- Tables --------------------------------------------------------------------------------

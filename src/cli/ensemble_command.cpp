@@ -19,7 +19,7 @@ constexpr size_t ListedFailures = 10;
 
 struct TEnsembleArgs {
   std::string Model, Out, RunsTable;
-  TEnsembleRequest Spec;
+  TEnsembleRequest Request;
   bool ThreadsGiven = false;
 };
 
@@ -34,14 +34,14 @@ std::vector<std::string> CommaList(const std::string& text) {
 
 int ParseEnsembleArgs(const std::vector<std::string>& args, TEnsembleArgs& parsed,
                       std::ostream& err) {
-  TEnsembleRequest& spec = parsed.Spec;
+  TEnsembleRequest& request = parsed.Request;
   const auto option = [&](const std::string& a, const std::string& value) -> std::string {
     if (a == "-o") {
       parsed.Out = value;
     } else if (a == "--runs-table") {
       parsed.RunsTable = value;
     } else if (a == "--out") {
-      spec.Outputs = CommaList(value);
+      request.Outputs = CommaList(value);
     } else if (a == "--par") {
       const size_t equals = value.find('=');
       if (equals == std::string::npos || equals == 0)
@@ -49,22 +49,22 @@ int ParseEnsembleArgs(const std::vector<std::string>& args, TEnsembleArgs& parse
       const TDistributionParse parse = ParseDistribution(value.substr(equals + 1));
       if (!parse.OK)
         return parse.Message;
-      spec.Parameters.push_back({value.substr(0, equals), parse.Value});
+      request.Parameters.push_back({value.substr(0, equals), parse.Value});
     } else if (a == "--runs") {
       const auto runs = cli::ParseWhole<std::int64_t>(value);
       if (!runs || *runs < 1)
         return "--runs needs a whole number of at least 1, not " + value;
-      spec.Runs = *runs;
+      request.Runs = *runs;
     } else if (a == "--seed") {
       const auto seed = cli::ParseSeed(value);
       if (!seed)
         return cli::SeedNeeded(value);
-      spec.Seed = *seed;
+      request.Seed = *seed;
     } else {
       const auto threads = cli::ParseWhole<int>(value);
       if (!threads)
         return "--threads needs a whole number (0: every core), not " + value;
-      spec.Threads = *threads;
+      request.Threads = *threads;
       parsed.ThreadsGiven = true;
     }
     return {};
@@ -72,16 +72,17 @@ int ParseEnsembleArgs(const std::vector<std::string>& args, TEnsembleArgs& parse
   const int code = cli::ParseModelOptions(
       args, "ensemble", {"-o", "--par", "--runs", "--seed", "--out", "--threads", "--runs-table"},
       parsed.Model, option, err);
-  if (code == cli::exOK && spec.Parameters.empty())
+  if (code == cli::exOK && request.Parameters.empty())
     return cli::UsageError(err, "name at least one parameter to draw with --par",
                            cli::FindCommand("ensemble"));
   return code;
 }
 
-void PrintSummary(const TEnsembleResult& result, const TEnsembleRequest& spec, std::ostream& out) {
+void PrintSummary(const TEnsembleResult& result, const TEnsembleRequest& request,
+                  std::ostream& out) {
   out << "runs: " << result.RunsAsked << ", succeeded: " << result.RunsSucceeded
-      << ", failed: " << result.Failures.size() << ", seed: " << spec.Seed << '\n';
-  for (const TEnsembleParameter& p : spec.Parameters)
+      << ", failed: " << result.Failures.size() << ", seed: " << request.Seed << '\n';
+  for (const TEnsembleParameter& p : request.Parameters)
     out << p.Name << " ~ " << DistributionText(p.Distribution) << '\n';
   if (!result.Message.empty())
     out << result.Message << '\n';
@@ -124,7 +125,7 @@ bool WriteTable(const std::string& name, const TEnsembleResult& result, Write wr
 // This process's share of the runs; rank 0 gathers them all, prints and writes.
 int RunShare(TEnsembleArgs& parsed, const cli::TProcesses& processes, std::ostream& out,
              std::ostream& err) {
-  TEnsembleRequest& spec = parsed.Spec;
+  TEnsembleRequest& request = parsed.Request;
   const bool leader = processes.Rank() == 0;
   std::ostream& summary = parsed.Out.empty() ? err : out;
   TModelDocument doc;
@@ -135,22 +136,22 @@ int RunShare(TEnsembleArgs& parsed, const cli::TProcesses& processes, std::ostre
       err << (loaded ? "Another process cannot read " + parsed.Model + "\n" : loadErrors.str());
     return cli::exFailed;
   }
-  const auto [first, count] = processes.ShareOf(spec.Runs);
-  TModelCopies models(doc, ThreadsFor(count, spec.Threads));
-  const TEnsembleSetup setup = PrepareEnsemble(models.First(), spec);
+  const auto [first, count] = processes.ShareOf(request.Runs);
+  TModelCopies models(doc, ThreadsFor(count, request.Threads));
+  const TEnsembleSetup setup = PrepareEnsemble(models.First(), request);
   if (!processes.AllAgree(setup.OK)) {
     if (leader)
       err << (setup.OK ? "The model cannot run in another process" : setup.Message) << '\n';
     return cli::exFailed;
   }
-  TEnsembleSamples samples = RunEnsembleRange(models, setup, spec, first, count);
-  samples = processes.Gather(std::move(samples), spec.Runs, setup.ValuesPerRun);
+  TEnsembleSamples samples = RunEnsembleRange(models, setup, request, first, count);
+  samples = processes.Gather(std::move(samples), request.Runs, setup.ValuesPerRun);
   if (!leader)
     return cli::exOK;
   // the other ranks are done: the bands may take every core unless told otherwise
-  const TEnsembleResult result = EnsembleFromSamples(setup, spec, std::move(samples), false,
-                                                     parsed.ThreadsGiven ? spec.Threads : 0);
-  PrintSummary(result, spec, summary);
+  const TEnsembleResult result = EnsembleFromSamples(setup, request, std::move(samples), false,
+                                                     parsed.ThreadsGiven ? request.Threads : 0);
+  PrintSummary(result, request, summary);
   if (!result.OK)
     return cli::exFailed;
   if (parsed.Out.empty())
@@ -170,12 +171,12 @@ int RunEnsembleCommand(const std::vector<std::string>& args, std::ostream& out, 
   for (std::string* name : {&parsed.Out, &parsed.RunsTable})
     if (!name->empty())
       *name = cli::Absolute(*name);
-  TEnsembleRequest& spec = parsed.Spec;
-  spec.KeepRuns = !parsed.RunsTable.empty();
+  TEnsembleRequest& request = parsed.Request;
+  request.KeepRuns = !parsed.RunsTable.empty();
   const cli::TProcesses processes;
   // ranks sharing a computer share its cores
   if (!parsed.ThreadsGiven && processes.OnThisComputer() > 1)
-    spec.Threads = std::max(1, AvailableThreads() / processes.OnThisComputer());
+    request.Threads = std::max(1, AvailableThreads() / processes.OnThisComputer());
   try {
     return RunShare(parsed, processes, out, err);
   } catch (const std::exception& e) {

@@ -115,7 +115,7 @@ std::int64_t TEnsembleWindow::JobRuns() const {
 
 TAnalysisWindow::TJob TEnsembleWindow::MakeJob(TModelCopies& models) {
   FResult = {};
-  TEnsembleRequest spec;
+  TEnsembleRequest request;
   for (int row : ChosenParameterRows()) {
     double a = 0, b = 0;
     if (!CellNumber(row, AColumn, a) || !CellNumber(row, BColumn, b))
@@ -128,19 +128,19 @@ TAnalysisWindow::TJob TEnsembleWindow::MakeJob(TModelCopies& models) {
       ShowError(QString::fromStdString(ParameterName(row) + ": " + parsed.Message));
       return {};
     }
-    spec.Parameters.push_back({ParameterName(row), parsed.Value});
+    request.Parameters.push_back({ParameterName(row), parsed.Value});
   }
-  if (spec.Parameters.empty()) {
+  if (request.Parameters.empty()) {
     ShowError("Choose at least one parameter");
     return {};
   }
-  spec.Outputs = ChosenOutputs();
-  spec.Runs = RunsEdit()->value();
-  spec.Seed = static_cast<std::uint64_t>(FSeed->value());
-  spec.KeepRuns = spec.Runs <= EnsembleRunsKept;
-  return [this, &models, spec, cancel = &CancelFlag(), done = &Done()]() -> TDeliver {
+  request.Outputs = ChosenOutputs();
+  request.Runs = RunsEdit()->value();
+  request.Seed = static_cast<std::uint64_t>(FSeed->value());
+  request.KeepRuns = request.Runs <= EnsembleRunsKept;
+  return [this, &models, request, cancel = &CancelFlag(), done = &Done()]() -> TDeliver {
     TEnsembleResult result = RunEnsemble(
-        models, spec, cancel, [done](std::int64_t finished, std::int64_t) { *done = finished; });
+        models, request, cancel, [done](std::int64_t finished, std::int64_t) { *done = finished; });
     return [this, result = std::move(result)]() mutable { FResult = std::move(result); };
   };
 }

@@ -185,9 +185,10 @@ TEnsembleParameter Drawn(const std::string& name, const std::string& distributio
   return {name, parse.Value};
 }
 
-TEnsembleResult Ensemble(const TModelDocument& doc, const TEnsembleRequest& spec, int copies = 1) {
+TEnsembleResult Ensemble(const TModelDocument& doc, const TEnsembleRequest& request,
+                         int copies = 1) {
   TModelCopies models(doc, copies);
-  return RunEnsemble(models, spec);
+  return RunEnsemble(models, request);
 }
 
 std::string BandsText(const TEnsembleResult& result) {
@@ -201,15 +202,15 @@ const std::unique_ptr<TModelDocument> Noisy =
              {"r = 0.3;", "k = 0.1;", "X = 1;", "simtime 0 5 20", "solver euler 0.05"});
 
 TEST(Ensemble, BandsAreTheSameOnAnyNumberOfThreads) {
-  TEnsembleRequest spec;
-  spec.Parameters = {Drawn("r", "normal(0.3,0.1)"), Drawn("k", "uniform(0,0.2)")};
-  spec.Outputs = {"X", "Y"};
-  spec.Runs = 57;
-  spec.Seed = 11;
+  TEnsembleRequest request;
+  request.Parameters = {Drawn("r", "normal(0.3,0.1)"), Drawn("k", "uniform(0,0.2)")};
+  request.Outputs = {"X", "Y"};
+  request.Runs = 57;
+  request.Seed = 11;
   std::string first;
   for (int threads : {1, 2, 3}) {
-    spec.Threads = threads;
-    const TEnsembleResult result = Ensemble(*Noisy, spec, threads);
+    request.Threads = threads;
+    const TEnsembleResult result = Ensemble(*Noisy, request, threads);
     ASSERT_TRUE(result.OK) << result.Message;
     EXPECT_EQ(result.Message, "");
     EXPECT_EQ(result.RunsSucceeded, 57);
@@ -221,15 +222,15 @@ TEST(Ensemble, BandsAreTheSameOnAnyNumberOfThreads) {
   }
   EXPECT_EQ(first.substr(0, first.find('\n')),
             "t,X_p5,X_p25,X_p50,X_p75,X_p95,Y_p5,Y_p25,Y_p50,Y_p75,Y_p95");
-  spec.Seed = 12;
-  EXPECT_NE(BandsText(Ensemble(*Noisy, spec)), first) << "another seed draws other values";
+  request.Seed = 12;
+  EXPECT_NE(BandsText(Ensemble(*Noisy, request)), first) << "another seed draws other values";
 }
 
 TEST(Ensemble, BandsAreOrderedAndEveryStateVariableIsShownByDefault) {
-  TEnsembleRequest spec;
-  spec.Parameters = {Drawn("r", "uniform(0,0.5)")};
-  spec.Runs = 40;
-  const TEnsembleResult result = Ensemble(*Noisy, spec);
+  TEnsembleRequest request;
+  request.Parameters = {Drawn("r", "uniform(0,0.5)")};
+  request.Runs = 40;
+  const TEnsembleResult result = Ensemble(*Noisy, request);
   ASSERT_TRUE(result.OK) << result.Message;
   ASSERT_EQ(result.Outputs, std::vector<std::string>{"X"});
   const TPercentileBand& band = result.Bands.front();
@@ -241,10 +242,10 @@ TEST(Ensemble, BandsAreOrderedAndEveryStateVariableIsShownByDefault) {
 
 TEST(Ensemble, ModelWithoutOutputStepsGetsAHundredTimes) {
   const auto doc = Document({"X' = -r*X;"}, {"r = 1;", "X = 1;", "simtime 0 2"});
-  TEnsembleRequest spec;
-  spec.Parameters = {Drawn("r", "uniform(0.5,1.5)")};
-  spec.Runs = 3;
-  const TEnsembleResult result = Ensemble(*doc, spec);
+  TEnsembleRequest request;
+  request.Parameters = {Drawn("r", "uniform(0.5,1.5)")};
+  request.Runs = 3;
+  const TEnsembleResult result = Ensemble(*doc, request);
   ASSERT_TRUE(result.OK) << result.Message;
   ASSERT_EQ(result.Times.size(), EnsembleDefaultOutputSteps + 1u);
   EXPECT_EQ(result.Times[50], 1);
@@ -286,11 +287,11 @@ TEST(Ensemble, BadInputGivesClearMessages) {
       {broken.get(), {Drawn("r", "normal(1,1)")}, {}, 10, "The model cannot run: "},
   };
   for (const auto& c : cases) {
-    TEnsembleRequest spec;
-    spec.Parameters = c.Parameters;
-    spec.Outputs = c.Outputs;
-    spec.Runs = c.Runs;
-    const TEnsembleResult result = Ensemble(*c.Doc, spec);
+    TEnsembleRequest request;
+    request.Parameters = c.Parameters;
+    request.Outputs = c.Outputs;
+    request.Runs = c.Runs;
+    const TEnsembleResult result = Ensemble(*c.Doc, request);
     EXPECT_FALSE(result.OK) << c.Message;
     EXPECT_TRUE(result.Message.starts_with(c.Message)) << result.Message;
   }
@@ -301,12 +302,12 @@ const std::unique_ptr<TModelDocument> BlowsUp =
     Document({"X' = r*X^2;"}, {"r = 0.1;", "X = 1;", "simtime 0 2 10"});
 
 TEST(Ensemble, FailedRunsAreCountedAndReportedWithTheirDraws) {
-  TEnsembleRequest spec;
-  spec.Parameters = {Drawn("r", "uniform(0,0.6)")};
-  spec.Runs = 60;
-  spec.Seed = 3;
-  spec.KeepRuns = true;
-  const TEnsembleResult result = Ensemble(*BlowsUp, spec, 2);
+  TEnsembleRequest request;
+  request.Parameters = {Drawn("r", "uniform(0,0.6)")};
+  request.Runs = 60;
+  request.Seed = 3;
+  request.KeepRuns = true;
+  const TEnsembleResult result = Ensemble(*BlowsUp, request, 2);
   ASSERT_TRUE(result.OK) << result.Message;
   const std::int64_t failed = static_cast<std::int64_t>(result.Failures.size());
   ASSERT_GT(failed, 0);
@@ -333,24 +334,24 @@ TEST(Ensemble, FailedRunsAreCountedAndReportedWithTheirDraws) {
 }
 
 TEST(Ensemble, AllRunsFailingIsAnError) {
-  TEnsembleRequest spec;
-  spec.Parameters = {Drawn("r", "uniform(5,6)")};
-  spec.Runs = 4;
-  const TEnsembleResult result = Ensemble(*BlowsUp, spec);
+  TEnsembleRequest request;
+  request.Parameters = {Drawn("r", "uniform(5,6)")};
+  request.Runs = 4;
+  const TEnsembleResult result = Ensemble(*BlowsUp, request);
   EXPECT_FALSE(result.OK);
   EXPECT_TRUE(result.Message.starts_with("All 4 runs failed; run 0 (r = ")) << result.Message;
   EXPECT_EQ(result.Failures.size(), 4u);
 }
 
 TEST(Ensemble, CancelKeepsUnfinishedRunsOutOfTheBands) {
-  TEnsembleRequest spec;
-  spec.Parameters = {Drawn("r", "uniform(0,0.5)")};
-  spec.Runs = 1000;
-  spec.KeepRuns = true;
+  TEnsembleRequest request;
+  request.Parameters = {Drawn("r", "uniform(0,0.5)")};
+  request.Runs = 1000;
+  request.KeepRuns = true;
   std::atomic<bool> cancel{false};
   TModelCopies models(*Noisy, 1);
   const TEnsembleResult result =
-      RunEnsemble(models, spec, &cancel, [&](std::int64_t done, std::int64_t total) {
+      RunEnsemble(models, request, &cancel, [&](std::int64_t done, std::int64_t total) {
         EXPECT_EQ(total, 1000);
         if (done == 5)
           cancel = true;
@@ -371,11 +372,11 @@ TEST(Ensemble, LogNormalGrowthMatchesTheAnalyticPercentiles) {
   constexpr std::int64_t n = 4000;
   const auto growth =
       Document({"X' = r*X;"}, {"r = 0.2;", "X = 2;", "simtime 0 3 3", "solver ode45 1e-10 1e-10"});
-  TEnsembleRequest spec;
-  spec.Parameters = {{"r", {TDistributionKind::LogNormal, mu, sigma}}};
-  spec.Runs = n;
-  spec.Seed = 2026;
-  const TEnsembleResult result = Ensemble(*growth, spec, 2);
+  TEnsembleRequest request;
+  request.Parameters = {{"r", {TDistributionKind::LogNormal, mu, sigma}}};
+  request.Runs = n;
+  request.Seed = 2026;
+  const TEnsembleResult result = Ensemble(*growth, request, 2);
   ASSERT_TRUE(result.OK) << result.Message;
   ASSERT_DOUBLE_EQ(result.Times.back(), t);
   const double z[] = {-1.6448536269514722, -0.6744897501960817, 0, 0.6744897501960817,
