@@ -15,7 +15,8 @@ run: build
 	build/release/bin/skizza
 
 test: setup
-	@cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSKIZZA_SANITIZE=ON >/dev/null
+	@cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSKIZZA_SANITIZE=ON \
+	  -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
 	@cmake --build build/test -j $(JOBS)
 	cd build/test && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
