@@ -8,10 +8,12 @@ set(allowed_modelfile modelfile scheme expr)
 set(allowed_render render scheme expr)
 set(allowed_sim sim modelfile scheme expr)
 set(allowed_analysis analysis sim modelfile scheme expr)
-set(allowed_editor editor analysis sim modelfile scheme expr)
+set(allowed_units units modelfile scheme expr)
+set(allowed_exchange exchange units modelfile scheme expr)
+set(allowed_editor editor analysis sim exchange units modelfile scheme expr)
 # The picture library stands on Qt Gui and Svg and the core below the simulator.
 set(allowed_picture picture render scheme expr modelfile)
-set(all_layers expr scheme modelfile render sim analysis editor picture gui cli app)
+set(all_layers expr scheme modelfile render units exchange sim analysis editor picture gui cli app)
 
 set(faults)
 # Adds a fault for every include of a folder of src/<layer> that matches the forbidden pattern
@@ -36,7 +38,7 @@ function(check_layer layer forbidden what)
   set(faults ${faults} PARENT_SCOPE)
 endfunction()
 
-foreach(layer expr scheme modelfile render sim analysis editor)
+foreach(layer expr scheme modelfile render units exchange sim analysis editor)
   check_layer(${layer} "<Q[A-Za-z]*[>/]" "a core file includes Qt")
 endforeach()
 check_layer(picture "<Q(Widget|Application|Dialog|MainWindow|Chart)" "the picture library reaches for the widgets")

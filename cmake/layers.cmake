@@ -17,4 +17,5 @@ function(skizza_layer name)
   endif()
 endfunction()
 
-set(SKIZZA_CORE_LIBS skizza_editor skizza_analysis skizza_sim skizza_render skizza_modelfile skizza_scheme skizza_expr)
+set(SKIZZA_CORE_LIBS skizza_editor skizza_analysis skizza_sim skizza_exchange skizza_units
+    skizza_render skizza_modelfile skizza_scheme skizza_expr)

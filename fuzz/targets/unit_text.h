@@ -3,7 +3,7 @@
 // style makes a rule fail.
 #include "fuzz_common.h"
 
-#include "editor/unit_text.h"
+#include "units/unit_text.h"
 
 #include <string>
 #include <string_view>

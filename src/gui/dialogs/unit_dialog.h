@@ -2,7 +2,7 @@
 // "Unit Dialog": builds a unit text from prefixes, units and powers in one of four styles. The
 // text is split into factors; the factor under the caret shows in the lists, and choosing from
 // the lists rewrites it.
-#include "editor/unit_text.h"
+#include "units/unit_text.h"
 
 #include <QDialog>
 

@@ -112,6 +112,9 @@ public:
   void SetIsMatrix(bool Value);
   bool IsStochastic() const { return FIsStochastic; }
   void SetIsStochastic(bool Value) { FIsStochastic = Value; }
+  // The unit of the model's time as a unit text ("d", "year"); blank: not set.
+  const std::string& TimeUnit() const { return FTimeUnit; }
+  void SetTimeUnit(const std::string& Value) { FTimeUnit = Value; }
   bool DataFileChanged() const { return FDataFileChanged; }
   void SetDataFileChanged(bool Value) { FDataFileChanged = Value; }
   TRect SelectBox() const { return FSelectBox; }
@@ -243,6 +246,7 @@ private:
   bool FIsMatrix = false;
   std::unique_ptr<TMATLABParser> FParser;
   bool FIsStochastic = false;
+  std::string FTimeUnit;
   TComponentDataArray FCompData;
 
   std::unordered_map<std::string, std::vector<TTovalComponent*>> FSymbolIndex;

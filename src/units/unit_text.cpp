@@ -1,4 +1,4 @@
-#include "editor/unit_text.h"
+#include "units/unit_text.h"
 
 #include "expr/text_trim.h"
 #include "expr/utf8_text.h"

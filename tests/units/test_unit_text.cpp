@@ -1,4 +1,4 @@
-#include "editor/unit_text.h"
+#include "units/unit_text.h"
 #include "scheme/components/components.h"
 #include "scheme/model/model.h"
 
