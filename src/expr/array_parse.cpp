@@ -1,4 +1,4 @@
-// Expressions of the simulator's MATLAB language as trees, with MATLAB's precedence.
+// Expressions of the MATLAB language as trees, with MATLAB's precedence.
 #include "expr/array_syntax_parts.h"
 
 #include <algorithm>
