@@ -137,7 +137,9 @@ public:
     pugi::xml_node node = variables.append_child(element);
     node.append_attribute("name") = name.c_str();
     if (c.NRows() * c.NCols() > 1)
-      FNotes.push_back({c.Symbol(), "XMILE arrays are not written: its matrix is not written"});
+      FNotes.push_back(
+          {c.Symbol(),
+           "it is a vector or matrix, which XMILE cannot hold: its text is written as it is"});
     if (c.TheType() == ctExternvar)
       FNotes.push_back({c.Symbol(), "its external data are not written, only its default value"});
     AddText(node, "eqn", Equation(c));

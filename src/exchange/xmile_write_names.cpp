@@ -7,7 +7,6 @@
 #include <array>
 #include <cctype>
 #include <string_view>
-#include <unordered_set>
 
 namespace {
 
@@ -66,18 +65,22 @@ std::string XmileNameKey(const std::string& name) {
 
 TXmileNames::TXmileNames(const std::vector<const TTovalComponent*>& variables,
                          std::vector<TXmileNote>& notes) {
-  std::unordered_set<std::string> taken;
+  std::unordered_map<std::string, std::string> taken; // by key, the name that took it
   for (const TTovalComponent* c : variables) {
     std::string name = PreferredName(*c);
     if (name != c->Symbol() && taken.contains(XmileNameKey(name)))
       name = c->Symbol();
     const std::string wanted = name;
+    const std::string key = XmileNameKey(wanted);
     for (int n = 1; IsReserved(XmileNameKey(name)) || taken.contains(XmileNameKey(name)); ++n)
       name = wanted + "_" + std::to_string(n);
     if (name != wanted)
-      notes.push_back({c->Symbol(), "written as \"" + name + "\": XMILE reserves the name \"" +
-                                        wanted + "\" or does not tell it from another"});
-    taken.insert(XmileNameKey(name));
+      notes.push_back({c->Symbol(), taken.contains(key)
+                                        ? "written as \"" + name + "\": XMILE does not tell \"" +
+                                              wanted + "\" from \"" + taken[key] + "\""
+                                        : "written as \"" + name +
+                                              "\": XMILE reserves the name \"" + wanted + "\""});
+    taken.emplace(XmileNameKey(name), name);
     FNames.emplace(c->Symbol(), name);
   }
 }

@@ -26,9 +26,14 @@ TCentre CentreOf(const TTovalComponent& c) {
   return {(r.Left + r.Right) / 2.0, (r.Top + r.Bottom) / 2.0};
 }
 
+// Hundredths are finer than any screen shows.
+std::string Coordinate(double v) {
+  return XmileNumber(std::round(v * XmileViewScale * 100) / 100);
+}
+
 void SetPosition(pugi::xml_node node, double x, double y) {
-  node.append_attribute("x") = XmileNumber(x * XmileViewScale).c_str();
-  node.append_attribute("y") = XmileNumber(y * XmileViewScale).c_str();
+  node.append_attribute("x") = Coordinate(x).c_str();
+  node.append_attribute("y") = Coordinate(y).c_str();
 }
 
 const char* ViewElement(TComptype kind) {
@@ -73,8 +78,8 @@ void WriteXmileView(pugi::xml_node views, const TTovalModel& model, const TXmile
     if (c->TheType() == ctFlow)
       WriteFlowPipe(node, *c);
     else if (c->TheType() == ctStatevar) {
-      node.append_attribute("width") = XmileNumber(c->width() * XmileViewScale).c_str();
-      node.append_attribute("height") = XmileNumber(c->height() * XmileViewScale).c_str();
+      node.append_attribute("width") = Coordinate(c->width()).c_str();
+      node.append_attribute("height") = Coordinate(c->height()).c_str();
     }
   }
   int uid = 0;
