@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <unordered_map>
 
 namespace {
 
@@ -127,7 +128,9 @@ class TVariableWriter {
 public:
   TVariableWriter(const TTovalModel& model, const TXmileNames& names, TNotes& notes)
       : FModel(model), FNames(names), FNotes(notes),
-        FNameOf([&names](const std::string& s) { return names.Identifier(s); }) {}
+        FNameOf([&names](const std::string& s) { return names.Identifier(s); }) {
+    FindFlows();
+  }
 
   void Write(pugi::xml_node variables, const TTovalComponent& c) {
     const std::string name = *FNames.Name(c.Symbol());
@@ -164,22 +167,30 @@ private:
     return eq.Text;
   }
 
-  // Only continuous flows are listed; a discrete one is noted where it is met.
   void WriteFlowLists(pugi::xml_node stock, const TTovalComponent& c) {
-    for (const char* list : {"inflow", "outflow"})
-      for (const auto& f : FModel.ComponentList()) {
-        if (f->TheType() != ctFlow)
-          continue;
-        const bool listed = list[0] == 'i' ? f->aTo() == &c : f->From() == &c;
-        if (listed)
+    for (const auto& [list, flows] : {std::pair{"inflow", &FInflows}, {"outflow", &FOutflows}})
+      if (const auto found = flows->find(&c); found != flows->end())
+        for (const TTovalComponent* f : found->second)
           AddText(stock, list, *FNames.Identifier(f->Symbol()));
+  }
+
+  // Only continuous flows are listed; a discrete one is noted where it is met.
+  void FindFlows() {
+    for (const auto& f : FModel.ComponentList())
+      if (f->TheType() == ctFlow) {
+        FInflows[f->aTo()].push_back(f.get());
+        FOutflows[f->From()].push_back(f.get());
       }
   }
+
+  using TFlowLists =
+      std::unordered_map<const TTovalComponent*, std::vector<const TTovalComponent*>>;
 
   const TTovalModel& FModel;
   const TXmileNames& FNames;
   TNotes& FNotes;
   TXmileNameOf FNameOf;
+  TFlowLists FInflows, FOutflows;
 };
 
 } // namespace
