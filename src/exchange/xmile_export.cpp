@@ -16,6 +16,7 @@
 
 #include <pugixml.hpp>
 
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 #include <unordered_map>
@@ -158,7 +159,10 @@ public:
 
 private:
   std::string Equation(const TTovalComponent& c) {
-    const std::string text = c.ExpressionFmt();
+    std::string text = c.StatementFmt();
+    while (!text.empty() &&
+           (text.back() == ';' || std::isspace(static_cast<unsigned char>(text.back()))))
+      text.pop_back();
     if (text.empty())
       return text;
     TXmileEquation eq = TranslateToXmile(text, FNameOf);
