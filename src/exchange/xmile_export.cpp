@@ -159,16 +159,34 @@ public:
 
 private:
   std::string Equation(const TTovalComponent& c) {
-    std::string text = c.StatementFmt();
-    while (!text.empty() &&
-           (text.back() == ';' || std::isspace(static_cast<unsigned char>(text.back()))))
-      text.pop_back();
+    const std::string text = Statement(c.StatementFmt());
     if (text.empty())
       return text;
-    TXmileEquation eq = TranslateToXmile(text, FNameOf);
+    TXmileEquation eq =
+        c.TheType() == ctPermanentVar ? Remembering(c, text) : TranslateToXmile(text, FNameOf);
     if (!eq.Problem.empty())
       FNotes.push_back({c.Symbol(), "its equation is written as it is: " + eq.Problem});
     return eq.Text;
+  }
+
+  // A permanent variable reads its own value of the step before, from its initial value on.
+  TXmileEquation Remembering(const TTovalComponent& c, const std::string& text) const {
+    const std::string initial = Statement(c.Expression2());
+    TXmileEquation start = TranslateToXmile(initial.empty() ? "0" : initial, FNameOf);
+    if (!start.Problem.empty())
+      return {text, "its initial value: " + start.Problem};
+    const std::string previous = "PREVIOUS(SELF, " + start.Text + ")";
+    return TranslateToXmile(text, [&](const std::string& s) -> std::optional<std::string> {
+      return s == c.Symbol() ? previous : FNameOf(s);
+    });
+  }
+
+  // The statement without the semicolons and blanks that may close it.
+  static std::string Statement(std::string text) {
+    while (!text.empty() &&
+           (text.back() == ';' || std::isspace(static_cast<unsigned char>(text.back()))))
+      text.pop_back();
+    return text;
   }
 
   void WriteFlowLists(pugi::xml_node stock, const TTovalComponent& c) {

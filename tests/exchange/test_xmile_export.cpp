@@ -102,11 +102,21 @@ TEST(XmileExport, NamesAreUniqueAsXmileComparesThem) {
   EXPECT_EQ(m.Eqn("inflow"), "(IF TIME > 5 THEN k ELSE 0)");
 }
 
+TEST(XmileExport, APermanentVariableReadsItsValueOfTheStepBefore) {
+  TExportedModel m;
+  ExportFile(DataFile("xmile/kinds.ini"), m);
+  EXPECT_STREQ(m.Variable("peak").name(), "aux");
+  EXPECT_EQ(m.Eqn("peak"), "MAX(PREVIOUS(SELF, k * 2), Stock_A)");
+  EXPECT_EQ(m.NotesOf("peak"), "");
+}
+
 TEST(XmileExport, WhatXmileCannotSayIsNotedAndTheRestWritten) {
   TExportedModel m;
   ExportFile(DataFile("xmile/kinds.ini"), m);
   EXPECT_NE(m.NotesOf("rate").find("lag"), std::string::npos);
   EXPECT_EQ(m.Eqn("rate"), "lag(Stock_A, 1)");
+  EXPECT_NE(m.NotesOf("rate").find("its unit \"m2x\" is not written"), std::string::npos);
+  EXPECT_FALSE(m.Variable("rate").child("units"));
   EXPECT_NE(m.NotesOf("v").find("vectors and matrices"), std::string::npos);
   EXPECT_NE(m.NotesOf("T01").find("free text"), std::string::npos);
   EXPECT_EQ(m.NotesOf("Stock_A"), "");
