@@ -140,10 +140,6 @@ public:
                                                     : "aux";
     pugi::xml_node node = variables.append_child(element);
     node.append_attribute("name") = name.c_str();
-    if (c.NRows() * c.NCols() > 1)
-      FNotes.push_back(
-          {c.Symbol(),
-           "it is a vector or matrix, which XMILE cannot hold: its text is written as it is"});
     if (c.TheType() == ctExternvar)
       FNotes.push_back({c.Symbol(), "its external data are not written, only its default value"});
     AddText(node, "eqn", Equation(c));
@@ -162,6 +158,11 @@ private:
     const std::string text = Statement(c.StatementFmt());
     if (text.empty())
       return text;
+    if (c.NRows() * c.NCols() > 1) {
+      FNotes.push_back({c.Symbol(), "it is a vector or matrix, which XMILE cannot hold: its "
+                                    "equation is written as it is"});
+      return text;
+    }
     TXmileEquation eq =
         c.TheType() == ctPermanentVar ? Remembering(c, text) : TranslateToXmile(text, FNameOf);
     if (!eq.Problem.empty())

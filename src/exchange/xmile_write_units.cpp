@@ -29,7 +29,7 @@ std::optional<std::string> XmileUnit(std::string_view unitText) {
   if (TrimUnit(unitText).empty())
     return std::string();
   const auto terms = ParseUnitText(unitText);
-  if (!terms || terms->empty())
+  if (!terms)
     return std::nullopt;
   std::vector<std::string> above, below;
   for (const TUnitTerm& t : *terms) {
