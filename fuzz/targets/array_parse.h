@@ -4,7 +4,7 @@
 // do the same, and the closing line found lies within them.
 #include "fuzz_common.h"
 
-#include "sim/array/array_syntax.h"
+#include "expr/array_syntax.h"
 
 #include <algorithm>
 #include <charconv>

@@ -14,7 +14,7 @@ struct TXmileNote {
 };
 
 struct TXmileImport {
-  bool Ok = false;   // false: nothing usable was read, Error says why
+  bool Ok = false; // false: nothing usable was read, Error says why
   std::string Error;
   std::vector<TXmileNote> Notes; // what could not be translated; the rest of the model opened
 };
@@ -32,3 +32,7 @@ struct TXmileExport {
 };
 
 TXmileExport ExportXmile(const TModelDocument& doc);
+
+// XMILE view units per unit of the scheme's drawing: a scheme's stock becomes as wide as XMILE's
+// usual stock, so the picture keeps its shape and size.
+inline constexpr double XmileViewScale = 0.9;

@@ -7,7 +7,7 @@
 #include "modelfile/model_text.h"
 #include "modelfile/solver_table.h"
 #include "modelfile/text_grid.h"
-#include "sim/array/array_syntax.h"
+#include "expr/array_syntax.h"
 #include "sim/sim_data.h"
 #include "sim/sim_names.h"
 #include "sim/sim_text.h"

@@ -4,7 +4,7 @@
 // model's own functions, random numbers and lags.
 #include "sim/array/array_eval.h"
 #include "sim/array/array_runtime.h"
-#include "sim/array/array_syntax.h"
+#include "expr/array_syntax.h"
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
 // The model's own functions as trees: the first line's signature, then assignments, ifs and
 // returns, one statement per line or several split by ";" and ",".
-#include "sim/array/array_syntax_parts.h"
+#include "expr/array_syntax_parts.h"
 
 #include <algorithm>
 #include <array>

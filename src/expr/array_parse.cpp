@@ -1,5 +1,5 @@
-// Expressions of the simulator's MATLAB language as trees, with MATLAB's precedence.
-#include "sim/array/array_syntax_parts.h"
+// Expressions of the MATLAB language as trees, with MATLAB's precedence.
+#include "expr/array_syntax_parts.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 // The pieces the expression parser and the function parser share: tokens, the quote rule, the
 // scan over a line's top level, and expressions parsed where they stand in a longer line.
-#include "sim/array/array_syntax.h"
+#include "expr/array_syntax.h"
 
 #include <string>
 #include <string_view>

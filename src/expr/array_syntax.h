@@ -1,5 +1,5 @@
 #pragma once
-// The simulator's MATLAB language as trees: expressions, and the bodies of the model's own
+// The MATLAB language as trees: expressions, and the bodies of the model's own
 // functions. Parsing knows nothing of names: whether X(i) is an index or a call is decided when
 // the names are bound.
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The MATLAB language as trees: MATLAB's precedence, its reading of quotes and of blanks in
 // brackets, clear messages for what it cannot read, and the bodies of the model's functions.
-#include "sim/array/array_syntax.h"
+#include "expr/array_syntax.h"
 
 #include <gtest/gtest.h>
 

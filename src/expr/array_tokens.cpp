@@ -1,5 +1,5 @@
-// The simulator's MATLAB text as tokens, with MATLAB's reading of quotes and of blanks in brackets.
-#include "sim/array/array_syntax_parts.h"
+// MATLAB text as tokens, with MATLAB's reading of quotes and of blanks in brackets.
+#include "expr/array_syntax_parts.h"
 
 #include <algorithm>
 #include <array>
