@@ -98,11 +98,10 @@ public:
 
   TUnitCheck Run() {
     TUnitCheck result;
-    if (!FAnyUnit) {
+    // Without a single unit every rule would only repeat that.
+    if (!FAnyUnit)
       result.Findings.push_back({0, "", NoUnitsMessage()});
-      return result;
-    }
-    if (FTimeText.empty())
+    else if (FTimeText.empty())
       result.Findings.push_back({0, "", NoTimeUnitMessage()});
     else if (!FTime)
       result.Findings.push_back({0, "", BadTimeUnitMessage(FTimeText)});
@@ -110,11 +109,17 @@ public:
       FValues.push_back(Initial(e, static_cast<int>(FValues.size())));
     TUnitInference inference(FValues, FTime);
     // Each pass may tell more parameters and auxiliaries; stop when one tells nothing new.
-    for (int pass = 0, known = -1; pass < 50 && known != Known(); ++pass) {
-      known = Known();
-      for (size_t i = 0; i < FEntries.size(); ++i)
-        Apply(inference, i, nullptr);
+    // Each pass may tell more parameters and auxiliaries; repeat while one tells something new.
+    // Only when the strong uses are told out does a bare number in a sum tell: 1 - N/K.
+    for (const bool weak : {false, true, false}) {
+      inference.SetNumbersTell(weak);
+      for (int pass = 0, known = -1; pass < 50 && known != Known(); ++pass) {
+        known = Known();
+        for (size_t i = 0; i < FEntries.size(); ++i)
+          Apply(inference, i, nullptr);
+      }
     }
+    inference.SetNumbersTell(false);
     std::vector<bool> told(FEntries.size());
     for (const int i : inference.Told())
       told[static_cast<size_t>(i)] = true;
@@ -124,7 +129,7 @@ public:
       if (!FEntries[i].Stated.Blank && !FEntries[i].Stated.Quantity)
         finding = BadUnitTextMessage(c.Symbol(), TrimUnit(c.TheUnit()));
       else
-        Apply(inference, i, &finding);
+        Apply(inference, i, FAnyUnit ? &finding : nullptr);
       if (!finding.empty())
         result.Findings.push_back({c.ID(), c.Symbol(), finding});
       const bool inferred =

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -171,10 +172,13 @@ TUnitValue TUnitInference::Same(TUnitValue a, TUnitValue b, const std::string& w
     return b.Kind == TUnitValue::uvQuantity ? b : TUnitValue{};
   if (b.Kind == TUnitValue::uvUnknown)
     return a.Kind == TUnitValue::uvQuantity ? a : TUnitValue{};
-  if (IsNumber(a))
-    return b;
   if (IsNumber(b))
-    return a;
+    std::swap(a, b);
+  if (IsNumber(a)) {
+    if (FNumbersTell && b.Free >= 0 && Solve(b, {}))
+      return TUnitValue::Known({});
+    return b;
+  }
   if (a.Free >= 0 && b.Free >= 0)
     return {};
   if (a.Free >= 0)

@@ -68,6 +68,9 @@ public:
   bool Fits(TUnitValue v, const TQuantity& expected);
   // The parameters whose unit a use told, in the order told.
   const std::vector<int>& Told() const { return FTold; }
+  // Whether a bare number summed with a quantity that holds a parameter without a unit makes
+  // that quantity dimensionless; a weaker hint than any other use.
+  void SetNumbersTell(bool tell) { FNumbersTell = tell; }
 
 private:
   TUnitValue Settled(TUnitValue v) const;
@@ -85,4 +88,5 @@ private:
   std::vector<TUnitValue>& FValues;
   std::optional<TQuantity> FTime;
   std::vector<int> FTold;
+  bool FNumbersTell = false;
 };

@@ -42,6 +42,11 @@ std::string ExponentText(TRational e) {
   return "^(" + std::to_string(e.Num) + "/" + std::to_string(e.Den) + ")";
 }
 
+// "/day" written alone reads as a fragment: "1/day".
+std::string Whole(const std::string& text) {
+  return text.starts_with('/') ? "1" + text : text;
+}
+
 } // namespace
 
 TUnitReading ReadUnitQuantity(std::string_view text) {
@@ -77,15 +82,27 @@ TUnitStyle PrevailingStyle(const std::vector<std::string>& texts) {
       continue;
     ++counts[static_cast<size_t>(DetectStyle(normal))];
   }
+  // Division reads best where no text tells.
+  if (std::all_of(counts.begin(), counts.end(), [](int n) { return n == 0; }))
+    return usDivision;
   return static_cast<TUnitStyle>(std::max_element(counts.begin(), counts.end()) - counts.begin());
 }
 
 TUnitWriter::TUnitWriter(TUnitStyle style, const std::vector<std::string>& texts,
                          const std::string& timeUnit)
     : FStyle(style) {
+  std::vector<std::string> distinct;
   for (const std::string& text : texts)
-    if (const TUnitReading r = ReadUnitQuantity(text); r.Quantity)
-      FWritten.push_back({*r.Quantity, StyleComboChange(text, style)});
+    if (std::find(distinct.begin(), distinct.end(), NormalizeUnit(text)) == distinct.end())
+      distinct.push_back(NormalizeUnit(text));
+  if (!TrimUnit(timeUnit).empty())
+    distinct.push_back(NormalizeUnit(timeUnit));
+  for (const std::string& text : distinct) {
+    const TUnitReading r = ReadUnitQuantity(text);
+    const std::optional<std::vector<TUnitTerm>> terms = ParseUnitText(text);
+    if (r.Quantity && terms)
+      FWritten.push_back({*r.Quantity, *terms});
+  }
   const std::optional<std::vector<TUnitTerm>> terms = ParseUnitText(TrimUnit(timeUnit));
   const TUnitReading time = ReadUnitQuantity(timeUnit);
   if (terms && terms->size() == 1 && terms->front().Exponent == 1 && time.Quantity &&
@@ -95,12 +112,60 @@ TUnitWriter::TUnitWriter(TUnitStyle style, const std::vector<std::string>& texts
   }
 }
 
+// The terms merged per unit, in the style of the model.
+std::string TUnitWriter::Styled(std::vector<TUnitTerm> terms) const {
+  std::vector<TUnitTerm> merged;
+  for (const TUnitTerm& t : terms) {
+    auto same = std::find_if(merged.begin(), merged.end(), [&](const TUnitTerm& m) {
+      return m.Prefix == t.Prefix && m.Unit == t.Unit;
+    });
+    if (same == merged.end())
+      merged.push_back(t);
+    else
+      same->Exponent += t.Exponent;
+  }
+  std::string text;
+  for (const TUnitTerm& t : merged)
+    if (t.Exponent != 0 && t.Unit != "1")
+      text += t.Prefix + t.Unit + ExponentText({t.Exponent, 1}) + " ";
+  return TrimUnit(text).empty() ? "1" : Whole(StyleComboChange(text, FStyle));
+}
+
 std::string TUnitWriter::Write(const TQuantity& q) const {
-  for (const TWritten& w : FWritten)
-    if (w.Quantity.Dim == q.Dim && SameScale(w.Quantity.Scale, q.Scale))
-      return w.Text;
+  auto same = [&](const std::optional<TQuantity>& a) {
+    return a && a->Dim == q.Dim && SameScale(a->Scale, q.Scale);
+  };
   if (q.Dim.IsNone() && SameScale(q.Scale, 1))
     return "1";
+  for (const auto& [quantity, text] : FDone)
+    if (same(quantity))
+      return text;
+  FDone.emplace_back(q, Search(q));
+  return FDone.back().second;
+}
+
+std::string TUnitWriter::Search(const TQuantity& q) const {
+  auto same = [&](const std::optional<TQuantity>& a) {
+    return a && a->Dim == q.Dim && SameScale(a->Scale, q.Scale);
+  };
+  for (const TWritten& w : FWritten)
+    if (same(w.Quantity))
+      return Styled(w.Terms);
+  for (const TWritten& a : FWritten)
+    for (const TWritten& b : FWritten)
+      for (const int sign : {1, -1})
+        if (same(Combine(a.Quantity, b.Quantity, {sign, 1}))) {
+          std::vector<TUnitTerm> terms = a.Terms;
+          for (TUnitTerm t : b.Terms) {
+            t.Exponent *= sign;
+            terms.push_back(t);
+          }
+          return Styled(terms);
+        }
+  return Composed(q);
+}
+
+std::string TUnitWriter::Composed(const TQuantity& q) const {
   std::string text;
   double scale = q.Scale;
   bool whole = true;
@@ -123,5 +188,5 @@ std::string TUnitWriter::Write(const TQuantity& q) const {
   }
   if (!SameScale(scale, 1))
     return FormatG10(scale) + " " + TrimUnit(text);
-  return whole ? StyleComboChange(text, FStyle) : TrimUnit(text);
+  return whole ? Whole(StyleComboChange(text, FStyle)) : TrimUnit(text);
 }
