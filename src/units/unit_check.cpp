@@ -55,10 +55,17 @@ std::string KindName(TComptype kind) {
   }
 }
 
+// A state variable at an end of a flow, with the unit it needs of the flow.
+struct TNeed {
+  const TTovalComponent* State;
+  TQuantity Unit;
+};
+
 struct TEntry {
   TTovalComponent* C = nullptr;
   TUnitReading Stated;
   TUnitExpression Expression;
+  std::vector<TNeed> Needs; // of a flow
 };
 
 class TChecker {
@@ -82,6 +89,9 @@ public:
     }
     if (!FTimeText.empty())
       FTime = ReadUnitQuantity(FTimeText).Quantity;
+    for (TEntry& e : FEntries)
+      if (IsFlowKind(e.C->TheType()))
+        e.Needs = FlowNeeds(*e.C, indexOf);
     TUnitReader reader;
     const auto componentOf = [&](const std::string& name) {
       const auto found = indexOf.find(name);
@@ -108,10 +118,11 @@ public:
     for (const TEntry& e : FEntries)
       FValues.push_back(Initial(e, static_cast<int>(FValues.size())));
     TUnitInference inference(FValues, FTime);
-    // Each pass may tell more parameters and auxiliaries; stop when one tells nothing new.
     // Each pass may tell more parameters and auxiliaries; repeat while one tells something new.
     // Only when the strong uses are told out does a bare number in a sum tell: 1 - N/K.
     for (const bool weak : {false, true, false}) {
+      if (weak && !AnyFree())
+        break;
       inference.SetNumbersTell(weak);
       for (int pass = 0, known = -1; pass < 50 && known != Known(); ++pass) {
         known = Known();
@@ -157,6 +168,13 @@ private:
     return {};
   }
 
+  bool AnyFree() const {
+    for (size_t i = 0; i < FValues.size(); ++i)
+      if (FValues[i].Free == static_cast<int>(i))
+        return true;
+    return false;
+  }
+
   int Known() const {
     return static_cast<int>(std::count_if(FValues.begin(), FValues.end(),
                                           [](const TUnitValue& v) { return v.IsKnown(); }));
@@ -188,23 +206,24 @@ private:
     return ExponentVariesMessage(place, a);
   }
 
-  // The state variables at the ends of a flow, with the unit each needs of it.
-  struct TNeed {
-    const TTovalComponent* State;
-    TQuantity Unit;
-  };
-  std::vector<TNeed> FlowNeeds(const TTovalComponent& flow) const {
+  // The state variables at the ends of a flow, each with the unit it needs of the flow.
+  std::vector<TNeed> FlowNeeds(const TTovalComponent& flow,
+                               const std::unordered_map<std::string, int>& indexOf) const {
     std::vector<TNeed> needs;
     for (const TTovalComponent* end : {flow.aTo(), flow.From()}) {
       if (!end || end->TheType() != ctStatevar)
         continue;
-      const TUnitReading state = ReadUnitQuantity(end->TheUnit());
-      if (!state.Quantity)
+      const auto entry = indexOf.find(end->Symbol());
+      if (entry == indexOf.end() || FEntries[static_cast<size_t>(entry->second)].C != end)
+        continue;
+      const std::optional<TQuantity>& state =
+          FEntries[static_cast<size_t>(entry->second)].Stated.Quantity;
+      if (!state)
         continue;
       if (flow.TheType() == ctTrain) {
-        needs.push_back({end, *state.Quantity});
+        needs.push_back({end, *state});
       } else if (FTime) {
-        if (const auto q = Combine(*state.Quantity, *FTime, {-1, 1}))
+        if (const auto q = Combine(*state, *FTime, {-1, 1}))
           needs.push_back({end, *q});
       }
     }
@@ -216,6 +235,7 @@ private:
     TEntry& e = FEntries[i];
     const TTovalComponent& c = *e.C;
     const TComptype kind = c.TheType();
+    // Messages are written only in the pass that reports.
     auto report = [&](const std::string& message) {
       if (finding && finding->empty())
         *finding = message;
@@ -238,15 +258,14 @@ private:
       return;
     }
     if (IsFlowKind(kind)) {
-      for (const TNeed& need : FlowNeeds(c)) {
-        const std::string needText = FWriter.Write(need.Unit);
+      for (const TNeed& need : e.Needs) {
         if (e.Stated.Quantity) {
           if (!(e.Stated.Quantity->Dim == need.Unit.Dim &&
                 SameScale(e.Stated.Quantity->Scale, need.Unit.Scale)))
             report(FlowStatedMessage(c.Symbol(), TrimUnit(c.TheUnit()), need.State->Symbol(),
-                                     needText));
+                                     FWriter.Write(need.Unit)));
         } else if (!inference.Fits(found, need.Unit)) {
-          report(FlowMessage(c.Symbol(), needText, need.State->Symbol(),
+          report(FlowMessage(c.Symbol(), FWriter.Write(need.Unit), need.State->Symbol(),
                              kind == ctTrain ? "" : FTimeText, Written(found)));
         } else if (!FValues[i].IsKnown()) {
           FValues[i] = TUnitValue::Known(need.Unit);
