@@ -1,5 +1,6 @@
 // skizza-cli units: findings one per line, the exit code, --time-unit, --infer and bad arguments.
 #include "cli_run.h"
+#include "example_models.h"
 
 #include <gtest/gtest.h>
 
@@ -10,26 +11,14 @@ namespace {
 const std::string PerYear = SKIZZA_TEST_DATA "/units/per_year.ini";
 const std::string RateWithoutUnit = SKIZZA_TEST_DATA "/units/rate_without_unit.ini";
 
-// The time unit an example's scheme section stores.
-std::string StoredTimeUnit(const std::string& file) {
-  for (const std::string& line : Lines(ReadFile(file)))
-    if (line.starts_with("%tim="))
-      return line.substr(5, line.find_last_not_of('\r') - 4);
-  return {};
-}
-
 TEST(UnitsCommand, EveryExampleIsConsistent) {
-  int examples = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(SKIZZA_EXAMPLES)) {
-    if (entry.path().extension() != ".ini")
-      continue;
-    ++examples;
-    const std::string file = entry.path().string();
-    const TRun r = RunCommand({"units", file, "--time-unit", StoredTimeUnit(file)});
+  const std::vector<std::filesystem::path> examples = ExampleModels();
+  EXPECT_GE(examples.size(), 5u);
+  for (const std::filesystem::path& file : examples) {
+    const TRun r = RunCommand({"units", file.string(), "--time-unit", StoredTimeUnit(file)});
     EXPECT_EQ(r.Code, cli::exOK) << file << "\n" << r.Out;
     EXPECT_EQ(r.Out, "") << file;
   }
-  EXPECT_GE(examples, 5);
 }
 
 TEST(UnitsCommand, AFindingNamesTheComponentAndFails) {
