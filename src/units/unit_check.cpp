@@ -30,6 +30,11 @@ bool IsChecked(TComptype kind) {
   }
 }
 
+bool IsOwnOnly(const TDimension& d) {
+  return !d.Own.empty() &&
+         std::all_of(d.Base.begin(), d.Base.end(), [](const TRational& r) { return r.IsZero(); });
+}
+
 bool IsValueKind(TComptype kind) {
   return kind == ctParameter || kind == ctExternvar;
 }
@@ -89,6 +94,9 @@ public:
     }
     if (!FTimeText.empty())
       FTime = ReadUnitQuantity(FTimeText).Quantity;
+    // A time unit of the modeller's own ("step", "generation") is taken as it is.
+    if (FTime && !(FTime->Dim == BaseQuantity(2).Dim || IsOwnOnly(FTime->Dim)))
+      FTime.reset();
     for (TEntry& e : FEntries)
       if (IsFlowKind(e.C->TheType()))
         e.Needs = FlowNeeds(*e.C, indexOf);
@@ -175,9 +183,12 @@ private:
     return false;
   }
 
+  // Grows with every unit told and every value that stops being unknown.
   int Known() const {
-    return static_cast<int>(std::count_if(FValues.begin(), FValues.end(),
-                                          [](const TUnitValue& v) { return v.IsKnown(); }));
+    int known = 0;
+    for (const TUnitValue& v : FValues)
+      known += v.IsKnown() + (v.Kind != TUnitValue::uvUnknown);
+    return known;
   }
 
   std::string Written(const TUnitValue& v) const {

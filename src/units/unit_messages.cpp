@@ -33,7 +33,7 @@ std::string NoTimeUnitMessage() {
 
 std::string BadTimeUnitMessage(const std::string& text) {
   return "The time unit " + Quoted(text) +
-         " is no unit text, so flows are not checked against the units of their state "
+         " is no unit of time, so flows are not checked against the units of their state "
          "variables.";
 }
 

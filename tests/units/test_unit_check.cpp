@@ -230,6 +230,26 @@ TEST(UnitCheck, WithoutTimeUnitTheFlowRuleIsOffAndOneFindingSaysSo) {
             "state variables. Set the time unit in the model settings.");
 }
 
+TEST(UnitCheck, ATimeUnitThatIsNoTimeTurnsTheFlowRuleOff) {
+  for (const char* timeUnit : {"kg", "m/s*2"}) {
+    TUnitModel m;
+    Population(m, "1/yr");
+    m.Model.UpdateConnections();
+    const TUnitCheck check = CheckUnits(m.Model, timeUnit);
+    ASSERT_EQ(check.Findings.size(), 1u) << Listed(check);
+    EXPECT_EQ(check.Findings[0].Message,
+              "The time unit \"" + std::string(timeUnit) +
+                  "\" is no unit of time, so flows are not checked against the units of their "
+                  "state variables.");
+  }
+  TUnitModel m;
+  m.State("N", "ind", "10");
+  m.Param("r", "1/generation", "0.5");
+  m.Flow("growth", "", "N", "r*N");
+  m.Model.UpdateConnections();
+  EXPECT_EQ(Listed(CheckUnits(m.Model, "generation")), "");
+}
+
 TEST(UnitCheck, TheModelsTimeUnitIsUsedWhenGiven) {
   TUnitModel m;
   Population(m, "1/yr");
