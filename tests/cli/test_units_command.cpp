@@ -15,7 +15,7 @@ TEST(UnitsCommand, EveryExampleIsConsistent) {
   const std::vector<std::filesystem::path> examples = ExampleModels();
   EXPECT_GE(examples.size(), 5u);
   for (const std::filesystem::path& file : examples) {
-    const TRun r = RunCommand({"units", file.string(), "--time-unit", StoredTimeUnit(file)});
+    const TRun r = RunCommand({"units", file.string(), "--time-unit", ExampleTimeUnit(file)});
     EXPECT_EQ(r.Code, cli::exOK) << file << "\n" << r.Out;
     EXPECT_EQ(r.Out, "") << file;
   }

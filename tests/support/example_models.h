@@ -1,9 +1,9 @@
 #pragma once
-// The example models shipped in examples/, and the time unit each one's scheme section stores.
+// The example models shipped in examples/, and the time unit each one counts in.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline std::vector<std::filesystem::path> ExampleModels() {
@@ -15,11 +15,13 @@ inline std::vector<std::filesystem::path> ExampleModels() {
   return models;
 }
 
-// The value of the scheme section's "%tim=" line, read from the file as it is written.
-inline std::string StoredTimeUnit(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  for (std::string line; std::getline(in, line);)
-    if (line.starts_with("%tim="))
-      return line.substr(5, line.find_last_not_of('\r') - 4);
+// The time unit each example counts in; a model that stores its own must store this one.
+inline std::string ExampleTimeUnit(const std::filesystem::path& file) {
+  static const std::pair<const char*, const char*> units[] = {
+      {"boxcar", "yr"},  {"logistic", "day"},     {"matrix", "day"},
+      {"observed", "h"}, {"predator_prey", "yr"}, {"predator_prey_fit", "yr"}};
+  for (const auto& [name, unit] : units)
+    if (file.stem() == name)
+      return unit;
   return {};
 }

@@ -1,4 +1,4 @@
-// Every example is drawn with consistent units, under the time unit its scheme stores.
+// Every example is drawn with consistent units, under the time unit it counts in.
 #include "example_models.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
@@ -15,9 +15,10 @@ TEST(UnitExamples, EveryExampleGivesNoFinding) {
   for (const std::filesystem::path& file : examples) {
     TModelDocument doc;
     ASSERT_TRUE(LoadInifile(doc, file.string()));
-    // The model's own time unit, or the stored line while the reader does not take it yet.
-    const std::string timeUnit =
-        doc.Model().TimeUnit().empty() ? StoredTimeUnit(file) : doc.Model().TimeUnit();
+    const std::string timeUnit = ExampleTimeUnit(file);
+    if (!doc.Model().TimeUnit().empty()) {
+      EXPECT_EQ(doc.Model().TimeUnit(), timeUnit) << file;
+    }
     EXPECT_FALSE(timeUnit.empty()) << file;
     const TUnitCheck check = CheckUnits(doc.Model(), timeUnit);
     for (const TUnitFinding& f : check.Findings)

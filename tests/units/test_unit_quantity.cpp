@@ -61,6 +61,15 @@ TEST(UnitQuantity, TextsResolveToBaseUnitsAndScale) {
   }
 }
 
+TEST(UnitQuantity, EveryUnitOfTheListsIsKnown) {
+  std::vector<std::string> names = DerivedUnits();
+  names.insert(names.end(), NeverSplitUnits().begin(), NeverSplitUnits().end());
+  for (const TUnitListEntry& e : BasicUnits())
+    names.push_back(TrimUnit(e.Text));
+  for (const std::string& name : names)
+    EXPECT_TRUE(KnownUnit(name)) << name;
+}
+
 TEST(UnitQuantity, BlankAndBadTexts) {
   EXPECT_TRUE(ReadUnitQuantity("").Blank);
   EXPECT_TRUE(ReadUnitQuantity("  ").Blank);
