@@ -104,10 +104,12 @@ inline void FillUnits(TTovalModel& model, int components, TLayout layout = TLayo
 // Sectors of 24 components as modellers draw them: two stocks in a chain from a cloud to a
 // cloud, three rates, a driving external variable, a total and a permanent variable reading it,
 // connectors to the valves and the total, a label; every tenth sector has a user function instead
-// of the permanent variable, every fifth moves its material by trains.
+// of the permanent variable, every fifth moves its material by trains. With units, the stocks
+// hold grams, time runs in days, the driver is a temperature and every unit fits.
 inline constexpr int SectorSize = 24;
 
-inline void FillRealistic(TTovalModel& model, int components, TLayout layout = TLayout::Grid) {
+inline void FillRealistic(TTovalModel& model, int components, TLayout layout = TLayout::Grid,
+                          bool withUnits = false) {
   TSchemeBuilder b(model, layout);
   for (int i = 0; i * SectorSize < components; ++i) {
     b.NextUnit(i, 600, 300);
@@ -145,7 +147,19 @@ inline void FillRealistic(TTovalModel& model, int components, TLayout layout = T
       b.Join(ctConnector, total, top);
     }
     b.Add(ctTextOnly, 20, 10)->SetText("Sector " + std::to_string(i));
+    if (!withUnits)
+      continue;
+    // Trains move a share of the stock per step, flows a rate per day.
+    const bool perStep = moving == ctTrain;
+    for (TTovalComponent* c : {stock, rest, total})
+      c->SetTheUnit("g");
+    pa->SetTheUnit(perStep ? "-" : "1/d");
+    pb->SetTheUnit(perStep ? "-" : "1/d");
+    pc->SetTheUnit(perStep ? "K-1" : "K-1 d-1");
+    drive->SetTheUnit("K");
   }
+  if (withUnits)
+    model.SetTimeUnit("d");
   model.UpdateConnections();
 }
 

@@ -18,7 +18,9 @@ struct TUnitFinding {
 struct TInferredUnit {
   int ComponentId = 0;
   std::string Symbol;
-  std::string Unit;
+  std::string Unit; // "?" when nothing tells it
+  // "unit inferred" for a parameter without a unit whose uses told it: information, no finding.
+  std::string Note;
 };
 
 struct TUnitCheck {
