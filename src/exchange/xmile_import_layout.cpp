@@ -1,0 +1,112 @@
+// Placing imported components: the view's picture kept in shape, or rows by kind without one.
+#include "exchange/xmile_import_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double Margin = 80;
+constexpr double MaxWidth = 1100;
+constexpr double MaxHeight = 750;
+constexpr double StockSpacing = 300;
+constexpr double AuxSpacing = 160;
+
+} // namespace
+
+TXmileLayout::TXmileLayout(const TXmileDocument& model, size_t count)
+    : M(model), FPlaced(count), FHasPlace(count, false), FHelpersOf(count, 0) {
+  double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+  for (const TXmileVariable& v : M.Variables)
+    if (v.HasPosition) {
+      FView = true;
+      x0 = std::min(x0, v.X), x1 = std::max(x1, v.X);
+      y0 = std::min(y0, v.Y), y1 = std::max(y1, v.Y);
+    }
+  if (FView) {
+    FScale = std::min({1.5, MaxWidth / std::max(x1 - x0, 1.0), MaxHeight / std::max(y1 - y0, 1.0)});
+    FDx = Margin - x0 * FScale;
+    FDy = Margin - y0 * FScale;
+    FBottom = (y1 - y0) * FScale + Margin + 150;
+  }
+}
+
+bool TXmileLayout::Taken(TPointD p) const {
+  return std::ranges::any_of(FTaken, [&](TPointD q) {
+    return std::abs(p.X - q.X) < 60 && std::abs(p.Y - q.Y) < 30;
+  });
+}
+
+TPointD TXmileLayout::NextFree(bool stock) {
+  const double top = FView ? FBottom : 0;
+  for (;;) {
+    TPointD p;
+    if (stock) {
+      p = {Margin + 170 + StockSpacing * (FStockSlots % 4), top + 330 + 200 * (FStockSlots / 4)};
+      ++FStockSlots;
+    } else {
+      p = {Margin + AuxSpacing * (FAuxSlots % 7), top + Margin + 80 * (FAuxSlots / 7)};
+      ++FAuxSlots;
+    }
+    if (!Taken(p))
+      return p;
+  }
+}
+
+TPointD TXmileLayout::Place(size_t index, bool stock) {
+  if (FHasPlace[index])
+    return FPlaced[index];
+  const TXmileVariable& v = M.Variables[index];
+  TPointD p{v.X * FScale + FDx, v.Y * FScale + FDy};
+  if (!v.HasPosition || Taken(p))
+    p = NextFree(stock);
+  FTaken.push_back(p);
+  FPlaced[index] = p;
+  FHasPlace[index] = true;
+  return p;
+}
+
+TPointD TXmileLayout::Valve(size_t index, const std::vector<size_t>& from,
+                            const std::vector<size_t>& to, size_t k) {
+  const TXmileVariable& v = M.Variables[index];
+  if (k == 0 && v.HasPosition) {
+    TPointD p{v.X * FScale + FDx, v.Y * FScale + FDy};
+    FTaken.push_back(p);
+    FPlaced[index] = p;
+    return p;
+  }
+  const bool hasFrom = k < from.size(), hasTo = k < to.size();
+  TPointD p;
+  if (hasFrom && hasTo)
+    p = {(FPlaced[from[k]].X + FPlaced[to[k]].X) / 2, (FPlaced[from[k]].Y + FPlaced[to[k]].Y) / 2};
+  else if (hasFrom)
+    p = {FPlaced[from[k]].X + 130, FPlaced[from[k]].Y};
+  else if (hasTo)
+    p = {FPlaced[to[k]].X - 130, FPlaced[to[k]].Y};
+  else
+    p = NextFree(false);
+  p.Y += 40.0 * static_cast<double>(k);
+  FTaken.push_back(p);
+  if (k == 0)
+    FPlaced[index] = p;
+  return p;
+}
+
+TPointD TXmileLayout::CloudBeside(TPointD valve, const TPointD* stock, double side) const {
+  if (stock && (std::abs(stock->X - valve.X) > 1 || std::abs(stock->Y - valve.Y) > 1)) {
+    const double dx = valve.X - stock->X, dy = valve.Y - stock->Y;
+    const double len = std::hypot(dx, dy);
+    return {valve.X + dx / len * 90, valve.Y + dy / len * 90};
+  }
+  return {valve.X + side * 90, valve.Y};
+}
+
+TPointD TXmileLayout::HelperBeside(size_t owner) {
+  const TPointD o = FPlaced[owner];
+  TPointD p{o.X + 40, o.Y + 90 + 70.0 * FHelpersOf[owner]++};
+  while (Taken(p))
+    p.Y += 70;
+  FTaken.push_back(p);
+  return p;
+}
