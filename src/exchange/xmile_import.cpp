@@ -65,6 +65,7 @@ public:
     TranslateAll();
     ConnectFlows();
     LimitNonNegative();
+    ExpandInitialValues();
     BuildScheme();
     WriteCommands();
   }
@@ -301,6 +302,76 @@ private:
     }
   }
 
+  // Initial values are computed before any auxiliary or flow has a value: those they read are
+  // written out, and time is the start time.
+  void ExpandInitialValues() {
+    for (size_t i = 0; i < FComp.size(); ++i)
+      if (FComp[i].Drawn && (FComp[i].Type == ctAuxilvar || FComp[i].Type == ctFlow))
+        FDefinitions[FComp[i].Symbol] = FComp[i].Expression;
+    for (size_t i = 0; i < FComp.size(); ++i)
+      if (FComp[i].Drawn && FComp[i].Type == ctStatevar)
+        FComp[i].Expression = Expanded(FComp[i].Expression, X.Variables[i].Name);
+    for (THelper& h : FHelpers)
+      h.Initial = Expanded(h.Initial, X.Variables[h.Owner].Name);
+  }
+
+  // The definition of an auxiliary written out, each once; a cycle gives 0.
+  std::string ExpandedSymbol(const std::string& symbol, const std::string& variable) {
+    if (const auto done = FExpanded.find(symbol); done != FExpanded.end())
+      return done->second;
+    if (!FExpanding.insert(symbol).second) {
+      Result.Notes.push_back({variable, "the initial value reads " + symbol +
+                                            ", whose definition reads itself; 0 is taken"});
+      return "0";
+    }
+    std::string e = Expanded(FDefinitions[symbol], variable);
+    if (e.size() > 100000) {
+      Result.Notes.push_back({variable, "the initial value is too long written out; 0 is taken"});
+      e = "0";
+    }
+    FExpanding.erase(symbol);
+    return FExpanded[symbol] = e;
+  }
+
+  std::string Expanded(const std::string& e, const std::string& variable) {
+    std::string out;
+    size_t i = 0;
+    while (i < e.size()) {
+      const unsigned char c = e[i];
+      if (std::isdigit(c) || c == '.') {
+        size_t j = i;
+        while (j < e.size() && (std::isdigit((unsigned char)e[j]) || e[j] == '.'))
+          ++j;
+        if (j < e.size() && (e[j] == 'e' || e[j] == 'E')) {
+          ++j;
+          if (j < e.size() && (e[j] == '+' || e[j] == '-'))
+            ++j;
+          while (j < e.size() && std::isdigit((unsigned char)e[j]))
+            ++j;
+        }
+        out.append(e, i, j - i);
+        i = j;
+      } else if (std::isalpha(c) || c == '_') {
+        size_t j = i;
+        while (j < e.size() && (std::isalnum((unsigned char)e[j]) || e[j] == '_'))
+          ++j;
+        const std::string word = e.substr(i, j - i);
+        const auto it = FDefinitions.find(word);
+        if (word == "t")
+          out += "(" + XmileNumberText(X.Specs.Start) + ")";
+        else if (it != FDefinitions.end() && (j >= e.size() || e[j] != '('))
+          out += "(" + ExpandedSymbol(word, variable) + ")";
+        else
+          out += word;
+        i = j;
+      } else {
+        out += static_cast<char>(c);
+        ++i;
+      }
+    }
+    return out;
+  }
+
   void BuildScheme() {
     TXmileLayout layout(X, FComp.size());
     std::vector<std::string> lines;
@@ -445,6 +516,9 @@ private:
   std::map<std::string, size_t> FIndex;
   std::set<std::string> FUsed;
   std::vector<THelper> FHelpers;
+  std::map<std::string, std::string> FDefinitions; // auxiliaries and flows by symbol
+  std::map<std::string, std::string> FExpanded;
+  std::set<std::string> FExpanding;
   size_t FCurrent = 0;
 };
 

@@ -273,6 +273,11 @@ private:
     if (t.Kind != tkName)
       throw ETranslate(t.Kind == tkEnd ? "the equation ends too early"
                                        : "unexpected \"" + t.Text + "\"");
+    std::string name = t.Text;
+    // A function name of several words, such as a macro's.
+    while (!t.Quoted && Peek().Kind == tkName && !Peek().Quoted &&
+           FTokens[FPos + 1].Kind == tkLeft)
+      name += " " + Next().Text;
     if (Peek().Kind == tkLeft && !t.Quoted) {
       Next();
       std::vector<TExpr> args;
@@ -284,7 +289,7 @@ private:
           Next();
         }
       Expect(tkRight, "\")\"");
-      return Function(t.Text, args);
+      return Function(name, args);
     }
     return Name(t.Text);
   }
@@ -386,7 +391,9 @@ private:
       Arity(written, args, 1, 1);
       return {GraphExpression(*g, Wrap(args[0], pAtom)), pSum};
     }
-    throw ETranslate("the function " + written + " is not translated");
+    throw ETranslate("the function " + written +
+                     " is not translated: it is no builtin that can be translated, nor a graphical "
+                     "function of the model (macros are not translated)");
   }
 
   // A pulse of the volume spread over one time step, first at the given time and then every
