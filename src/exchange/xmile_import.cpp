@@ -278,27 +278,26 @@ private:
         FComp[i].Type = ctAuxilvar; // a flow into no stock is a mere value
   }
 
-  // The outflows of a non-negative stock take no more than the stock and its inflows hold over a
-  // time step, in the order the stock lists them.
+  // A non-negative stock falls to zero at most: a flow of its own makes up what its flows would
+  // take beyond that over a time step. The flows keep their values.
   void LimitNonNegative() {
     const std::string dt = XmileNumberText(X.Specs.Dt);
     for (size_t i = 0; i < X.Variables.size(); ++i) {
       const TXmileVariable& v = X.Variables[i];
       if (v.Kind != xkStock || !v.NonNegative || !FComp[i].Drawn)
         continue;
-      std::string room = FComp[i].Symbol + "/" + dt;
-      for (const std::string& f : v.Inflows)
-        if (const auto it = FIndex.find(f); it != FIndex.end() && FComp[it->second].Type == ctFlow)
-          room += " + " + FComp[it->second].Symbol;
-      for (const std::string& f : v.Outflows) {
-        const auto it = FIndex.find(f);
-        if (it == FIndex.end() || FComp[it->second].Type != ctFlow)
-          continue;
-        TComp& flow = FComp[it->second];
-        if (!flow.FromStocks.empty() && flow.FromStocks[0] == i)
-          flow.Expression = "min(" + flow.Expression + ", max(0, " + room + "))";
-        room += " - " + flow.Symbol;
-      }
+      std::string net;
+      auto add = [&](const std::vector<std::string>& flows, const char* sign) {
+        for (const std::string& f : flows)
+          if (const auto it = FIndex.find(f); it != FIndex.end() && FComp[it->second].Type == ctFlow)
+            net += sign + FComp[it->second].Symbol;
+      };
+      add(v.Inflows, " + ");
+      add(v.Outflows, " - ");
+      if (net.empty())
+        continue;
+      FFloors.push_back({UniqueSymbol(FComp[i].Symbol + "_floor"), i,
+                         "max(0, -(" + (net[1] == '+' ? net.substr(3) : "-" + net.substr(3)) + ") - " + FComp[i].Symbol + "/" + dt + ")"});
     }
   }
 
@@ -428,6 +427,15 @@ private:
       fv.Name = h.FlowSymbol;
       Flow(lines, h.FlowSymbol, h.Rate, fv, cloudSym, cp, h.Symbol, p, {p.X - 75, p.Y});
     }
+    for (const TFloor& f : FFloors) {
+      const TPointD p = layout.Placed(f.Stock);
+      const TPointD cp = {p.X - 90, p.Y + 70};
+      TXmileVariable fv;
+      fv.Name = f.Symbol;
+      fv.Doc = "keeps " + X.Variables[f.Stock].Name + " from falling below zero";
+      Flow(lines, f.Symbol, f.Expression, fv, cloudAt(cp), cp, FComp[f.Stock].Symbol, p,
+           {p.X - 45, p.Y + 35});
+    }
     TTovalModel& model = Doc.Model();
     ReadScheme(model, lines);
     std::vector<TTovalComponent*> withExpression;
@@ -516,6 +524,12 @@ private:
   std::map<std::string, size_t> FIndex;
   std::set<std::string> FUsed;
   std::vector<THelper> FHelpers;
+  struct TFloor {
+    std::string Symbol;
+    size_t Stock;
+    std::string Expression;
+  };
+  std::vector<TFloor> FFloors;
   std::map<std::string, std::string> FDefinitions; // auxiliaries and flows by symbol
   std::map<std::string, std::string> FExpanded;
   std::set<std::string> FExpanding;

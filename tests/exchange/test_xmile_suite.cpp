@@ -23,10 +23,13 @@ struct TSuiteCase {
   const char* Reference; // empty: the model is reported, not run
   const char* Reported;  // a part of the note or error the model must give; empty: none
   std::vector<std::string> Unchecked = {}; // reference columns computed with other rules
+  double RelTol = 1e-6;
 };
 
 const TSuiteCase SuiteCases[] = {
-    {"teacup/teacup.xmile", "teacup/output.csv", ""},
+    // The reference ran in single precision: the heat loss, a difference of two close
+    // temperatures, is off by more than its printed digits.
+    {"teacup/teacup.xmile", "teacup/output.csv", "", {}, 2e-5},
     {"abs/test_abs.xmile", "abs/output.csv", ""},
     {"builtin_max/builtin_max.xmile", "builtin_max/output.csv", ""},
     {"chained_initialization/test_chained_initialization.xmile", "chained_initialization/output.tab",
@@ -107,9 +110,9 @@ double PrintedTolerance(double ref) {
   return ref == 0 ? 0 : std::pow(10.0, std::floor(std::log10(std::abs(ref))) - 5);
 }
 
-bool Close(double value, const std::string& printed) {
+bool Close(double value, const std::string& printed, double relTol) {
   const double ref = std::stod(printed);
-  const double tol = std::max({1e-6 * std::abs(ref), PrintedTolerance(ref), 1e-9});
+  const double tol = std::max({relTol * std::abs(ref), PrintedTolerance(ref), 1e-9});
   return std::abs(value - ref) <= tol;
 }
 
@@ -166,7 +169,7 @@ TEST_P(XmileSuite, ImportsRunsAndMatchesOrIsReported) {
       while (k < result.Times.size() && std::abs(result.Times[k] - time) > 1e-9 * std::max(1.0, std::abs(time)))
         ++k;
       ASSERT_LT(k, result.Times.size()) << "no output at time " << row[0];
-      EXPECT_TRUE(Close(values[k], row[col]))
+      EXPECT_TRUE(Close(values[k], row[col], c.RelTol))
           << ref.Names[col] << " at " << row[0] << ": " << values[k] << " against " << row[col];
       ++compared;
     }
