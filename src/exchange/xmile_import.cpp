@@ -40,6 +40,19 @@ std::string SymbolFor(const std::string& name) {
   return s;
 }
 
+// Names the dialect gives a meaning of its own.
+bool IsDialectWord(const std::string& s) {
+  static const std::set<std::string> words = {
+      "t", "pi", "i", "j", "e", "eps", "Inf", "inf", "NaN", "nan", "end", "if", "else", "for",
+      "while", "function", "iif", "abs", "sqrt", "exp", "log", "ln", "log10", "log2", "sin",
+      "cos", "tan", "asin", "acos", "atan", "atan2", "sinh", "cosh", "tanh", "asinh", "acosh",
+      "atanh", "min", "max", "floor", "ceil", "round", "fix", "mod", "rem", "sign", "sum",
+      "prod", "mean", "zeros", "ones", "eye", "rand", "randn", "factorial", "div", "lag",
+      "real", "pow2", "cumsum", "cumprod", "transpose", "repmat", "sparse", "step", "interp1",
+      "true", "false", "not", "and", "or", "xor", "any", "all", "size", "length", "numel"};
+  return words.contains(s);
+}
+
 class TImporter {
 public:
   TImporter(TXmileDocument& xm, TModelDocument& doc, TXmileImport& result)
@@ -86,7 +99,7 @@ private:
 
   std::string UniqueSymbol(std::string s) {
     TSymbolError error;
-    if (HasError(s, nullptr, error))
+    if (HasError(s, nullptr, error) || IsDialectWord(s))
       s += "_";
     std::string candidate = s;
     for (int n = 2; FUsed.contains(candidate) || HasError(candidate, nullptr, error); ++n)

@@ -11,6 +11,7 @@
 #include "../../fuzz/targets/scheme_text.h"
 #include "../../fuzz/targets/sim_model.h"
 #include "../../fuzz/targets/unit_text.h"
+#include "../../fuzz/targets/xmile.h"
 
 #include "temp_folder.h"
 
@@ -49,6 +50,7 @@ const TTarget Targets[] = {
     {"scheme_fragment", FuzzSchemeFragment},
     {"sim_model", FuzzSimModel},
     {"array_parse", FuzzArrayParse},
+    {"xmile", FuzzXmile},
 };
 
 std::vector<fs::path> FilesIn(const fs::path& folder) {
