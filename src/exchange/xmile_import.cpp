@@ -432,7 +432,7 @@ private:
       const TPointD p = layout.HelperBeside(h.Owner);
       TXmileVariable v;
       v.Name = h.Symbol;
-      v.Doc = "stands for a builtin of " + X.Variables[h.Owner].Name;
+      v.Doc = "stands for a builtin in the equation of " + X.Variables[h.Owner].Name;
       Block(lines, ctStatevar, p, h.Symbol, h.Initial, v);
       const TPointD cp = {p.X - 150, p.Y};
       const std::string cloudSym = cloudAt(cp);
@@ -473,8 +473,8 @@ private:
   }
 
   void Texts(std::vector<std::string>& lines, const TXmileVariable& v, const std::string& symbol) {
-    if (v.Name != symbol)
-      lines.push_back("%tex=" + OneLine(v.Name));
+    // The symbol is drawn anyway: a text only where the name says more.
+    lines.push_back("%tex=" + (v.Name == symbol ? std::string() : OneLine(v.Name)));
     if (!v.Units.empty())
       lines.push_back("%uni=" + UnitText(v.Units));
     if (!v.Doc.empty())

@@ -25,7 +25,7 @@ TXmileLayout::TXmileLayout(const TXmileDocument& model, size_t count)
       y0 = std::min(y0, v.Y), y1 = std::max(y1, v.Y);
     }
   if (FView) {
-    FScale = std::min({1.5, MaxWidth / std::max(x1 - x0, 1.0), MaxHeight / std::max(y1 - y0, 1.0)});
+    FScale = std::min({1.0, MaxWidth / std::max(x1 - x0, 1.0), MaxHeight / std::max(y1 - y0, 1.0)});
     FDx = Margin - x0 * FScale;
     FDy = Margin - y0 * FScale;
     FBottom = (y1 - y0) * FScale + Margin + 150;
@@ -43,7 +43,7 @@ TPointD TXmileLayout::NextFree(bool stock) {
   for (;;) {
     TPointD p;
     if (stock) {
-      p = {Margin + 170 + StockSpacing * (FStockSlots % 4), top + 330 + 200 * (FStockSlots / 4)};
+      p = {Margin + 170 + StockSpacing * (FStockSlots % 4), top + 260 + 200 * (FStockSlots / 4)};
       ++FStockSlots;
     } else {
       p = {Margin + AuxSpacing * (FAuxSlots % 7), top + Margin + 80 * (FAuxSlots / 7)};
@@ -104,9 +104,12 @@ TPointD TXmileLayout::CloudBeside(TPointD valve, const TPointD* stock, double si
 
 TPointD TXmileLayout::HelperBeside(size_t owner) {
   const TPointD o = FPlaced[owner];
-  TPointD p{o.X + 40, o.Y + 90 + 70.0 * FHelpersOf[owner]++};
-  while (Taken(p))
-    p.Y += 70;
+  TPointD p{o.X + 60 + 230.0 * FHelpersOf[owner]++, o.Y + 110};
+  // The stock with its cloud and valve to the left.
+  while (Taken(p) || Taken({p.X - 75, p.Y}) || Taken({p.X - 150, p.Y}))
+    p.Y += 90;
+  FTaken.push_back({p.X - 75, p.Y});
+  FTaken.push_back({p.X - 150, p.Y});
   FTaken.push_back(p);
   return p;
 }
