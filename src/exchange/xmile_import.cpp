@@ -43,13 +43,16 @@ std::string SymbolFor(const std::string& name) {
 // Names the dialect gives a meaning of its own.
 bool IsDialectWord(const std::string& s) {
   static const std::set<std::string> words = {
-      "t", "pi", "i", "j", "e", "eps", "Inf", "inf", "NaN", "nan", "end", "if", "else", "for",
-      "while", "function", "iif", "abs", "sqrt", "exp", "log", "ln", "log10", "log2", "sin",
-      "cos", "tan", "asin", "acos", "atan", "atan2", "sinh", "cosh", "tanh", "asinh", "acosh",
-      "atanh", "min", "max", "floor", "ceil", "round", "fix", "mod", "rem", "sign", "sum",
-      "prod", "mean", "zeros", "ones", "eye", "rand", "randn", "factorial", "div", "lag",
-      "real", "pow2", "cumsum", "cumprod", "transpose", "repmat", "sparse", "step", "interp1",
-      "true", "false", "not", "and", "or", "xor", "any", "all", "size", "length", "numel"};
+      "t",    "pi",      "i",     "j",      "e",       "eps",       "Inf",       "inf",
+      "NaN",  "nan",     "end",   "if",     "else",    "for",       "while",     "function",
+      "iif",  "abs",     "sqrt",  "exp",    "log",     "ln",        "log10",     "log2",
+      "sin",  "cos",     "tan",   "asin",   "acos",    "atan",      "atan2",     "sinh",
+      "cosh", "tanh",    "asinh", "acosh",  "atanh",   "min",       "max",       "floor",
+      "ceil", "round",   "fix",   "mod",    "rem",     "sign",      "sum",       "prod",
+      "mean", "zeros",   "ones",  "eye",    "rand",    "randn",     "factorial", "div",
+      "lag",  "real",    "pow2",  "cumsum", "cumprod", "transpose", "repmat",    "sparse",
+      "step", "interp1", "true",  "false",  "not",     "and",       "or",        "xor",
+      "any",  "all",     "size",  "length", "numel"};
   return words.contains(s);
 }
 
@@ -65,7 +68,8 @@ public:
     Ctx.Dt = X.Specs.Dt;
     Ctx.Symbol = [this](const std::string& n) {
       const auto it = FIndex.find(n);
-      return it == FIndex.end() || !FComp[it->second].Drawn ? std::string() : FComp[it->second].Symbol;
+      return it == FIndex.end() || !FComp[it->second].Drawn ? std::string()
+                                                            : FComp[it->second].Symbol;
     };
     Ctx.Graph = [this](const std::string& n) -> const TXmileGraph* {
       const auto it = FIndex.find(n);
@@ -146,8 +150,15 @@ private:
       const TXmileVariable& v = X.Variables[i];
       TComp& c = FComp[i];
       std::string e = Translate(i, v.Equation);
-      if (v.Graph && v.Kind != xkGraph)
-        e = GraphExpression(*v.Graph, e.size() > 0 && IsPlainWord(e) ? e : "(" + e + ")");
+      if (v.Graph && v.Kind != xkGraph) {
+        if ((e.size() + 2) * (v.Graph->Xs.size() + 1) > 1'000'000) {
+          Result.Notes.push_back({v.Name, "the graphical function's look-up is too long written "
+                                          "out; 0 is taken"});
+          e = "0";
+        } else {
+          e = GraphExpression(*v.Graph, IsPlainWord(e) ? e : "(" + e + ")");
+        }
+      }
       c.Expression = e;
       c.Type = v.Kind == xkStock  ? ctStatevar
                : v.Kind == xkFlow ? ctFlow
@@ -199,14 +210,43 @@ private:
     return static_cast<int>(n);
   }
 
+  static bool Arity(const std::string& f, const std::vector<std::string>& a, size_t lo, size_t hi,
+                    std::string& problem) {
+    if (a.size() >= lo && a.size() <= hi)
+      return true;
+    problem = f + " takes " + std::to_string(lo) + " to " + std::to_string(hi) + " arguments";
+    return false;
+  }
+
+  // SMTH1, SMTH3, SMTHN and DELAY1, DELAY3, DELAYN: a chain of stocks, each for a stage of the
+  // time. A smooth's stages hold the smoothed value, a delay's the material in transit.
+  std::string Chain(const std::string& f, const std::vector<std::string>& a, std::string& problem,
+                    bool smooth) {
+    const bool n = f.back() == 'N';
+    if (!Arity(f, a, n ? 3 : 2, n ? 4 : 3, problem))
+      return "";
+    const auto order = n ? Order(a[2]) : std::optional<int>(f.back() == '1' ? 1 : 3);
+    if (!order) {
+      problem = f + " needs a whole number of stages from 1 to 100";
+      return "";
+    }
+    const std::string init = a.size() > (n ? 3u : 2u) ? a.back() : a[0];
+    const std::string stage = *order == 1 ? P(a[1]) : P(P(a[1]) + "/" + std::to_string(*order));
+    const std::string what = smooth ? "smooth" : "delay";
+    std::string in = P(a[0]);
+    for (int k = 1; k <= *order; ++k) {
+      const std::string name = *order == 1 ? what : what + std::to_string(k);
+      const std::string s = AddHelper(name, smooth ? init : P(init) + "*" + stage, "");
+      FHelpers.back().Rate =
+          smooth ? "(" + in + " - " + s + ")/" + stage : in + " - " + s + "/" + stage;
+      in = smooth ? s : P(s + "/" + stage);
+    }
+    return in;
+  }
+
   std::string Stateful(const std::string& f, const std::vector<std::string>& a,
                        std::string& problem) {
-    auto arity = [&](size_t lo, size_t hi) {
-      if (a.size() >= lo && a.size() <= hi)
-        return true;
-      problem = f + " takes " + std::to_string(lo) + " to " + std::to_string(hi) + " arguments";
-      return false;
-    };
+    auto arity = [&](size_t lo, size_t hi) { return Arity(f, a, lo, hi, problem); };
     if (f == "DELAY" || f == "FORCST") {
       problem = f == "DELAY" ? "DELAY with a fixed pipeline is not translated"
                              : "FORCST is not translated";
@@ -217,51 +257,16 @@ private:
         return "";
       return AddHelper("init", a[0], "0");
     }
-    if (f == "SMTH1" || f == "SMTH3" || f == "SMTHN") {
-      const bool n = f == "SMTHN";
-      if (!arity(n ? 3 : 2, n ? 4 : 3))
-        return "";
-      const auto order = n ? Order(a[2]) : std::optional<int>(f == "SMTH1" ? 1 : 3);
-      if (!order) {
-        problem = "SMTHN needs a whole number of stages from 1 to 100";
-        return "";
-      }
-      const std::string init = a.size() > (n ? 3u : 2u) ? a.back() : a[0];
-      const std::string stage = *order == 1 ? P(a[1]) : P(P(a[1]) + "/" + std::to_string(*order));
-      std::string in = P(a[0]);
-      for (int k = 1; k <= *order; ++k) {
-        const std::string s =
-            AddHelper(*order == 1 ? "smooth" : "smooth" + std::to_string(k), init, "");
-        FHelpers.back().Rate = "(" + in + " - " + s + ")/" + stage;
-        in = s;
-      }
-      return in;
-    }
-    if (f == "DELAY1" || f == "DELAY3" || f == "DELAYN") {
-      const bool n = f == "DELAYN";
-      if (!arity(n ? 3 : 2, n ? 4 : 3))
-        return "";
-      const auto order = n ? Order(a[2]) : std::optional<int>(f == "DELAY1" ? 1 : 3);
-      if (!order) {
-        problem = "DELAYN needs a whole number of stages from 1 to 100";
-        return "";
-      }
-      const std::string init = a.size() > (n ? 3u : 2u) ? a.back() : a[0];
-      const std::string stage = *order == 1 ? P(a[1]) : P(P(a[1]) + "/" + std::to_string(*order));
-      std::string in = P(a[0]);
-      for (int k = 1; k <= *order; ++k) {
-        const std::string s = AddHelper(*order == 1 ? "delay" : "delay" + std::to_string(k),
-                                        P(init) + "*" + stage, "");
-        FHelpers.back().Rate = in + " - " + s + "/" + stage;
-        in = P(s + "/" + stage);
-      }
-      return in;
-    }
+    if (f == "SMTH1" || f == "SMTH3" || f == "SMTHN")
+      return Chain(f, a, problem, true);
+    if (f == "DELAY1" || f == "DELAY3" || f == "DELAYN")
+      return Chain(f, a, problem, false);
     if (f == "TREND") {
       if (!arity(2, 3))
         return "";
       const std::string init = a.size() == 3 ? a[2] : "0";
-      const std::string avg = AddHelper("average", P(a[0]) + "/(1 + " + P(init) + "*" + P(a[1]) + ")", "");
+      const std::string avg =
+          AddHelper("average", P(a[0]) + "/(1 + " + P(init) + "*" + P(a[1]) + ")", "");
       FHelpers.back().Rate = "(" + P(a[0]) + " - " + avg + ")/" + P(a[1]);
       return P("(" + P(a[0]) + " - " + avg + ")/(" + avg + "*" + P(a[1]) + ")");
     }
@@ -277,7 +282,8 @@ private:
         for (const std::string& f : flows) {
           const auto it = FIndex.find(f);
           if (it == FIndex.end() || X.Variables[it->second].Kind != xkFlow) {
-            Result.Notes.push_back({X.Variables[i].Name, "the flow \"" + f + "\" is no flow of the model"});
+            Result.Notes.push_back(
+                {X.Variables[i].Name, "the flow \"" + f + "\" is no flow of the model"});
             continue;
           }
           (out ? FComp[it->second].FromStocks : FComp[it->second].ToStocks).push_back(i);
@@ -302,7 +308,8 @@ private:
       std::string net;
       auto add = [&](const std::vector<std::string>& flows, const char* sign) {
         for (const std::string& f : flows)
-          if (const auto it = FIndex.find(f); it != FIndex.end() && FComp[it->second].Type == ctFlow)
+          if (const auto it = FIndex.find(f);
+              it != FIndex.end() && FComp[it->second].Type == ctFlow)
             net += sign + FComp[it->second].Symbol;
       };
       add(v.Inflows, " + ");
@@ -310,7 +317,8 @@ private:
       if (net.empty())
         continue;
       FFloors.push_back({UniqueSymbol(FComp[i].Symbol + "_floor"), i,
-                         "max(0, -(" + (net[1] == '+' ? net.substr(3) : "-" + net.substr(3)) + ") - " + FComp[i].Symbol + "/" + dt + ")"});
+                         "max(0, -(" + (net[1] == '+' ? net.substr(3) : "-" + net.substr(3)) +
+                             ") - " + FComp[i].Symbol + "/" + dt + ")"});
     }
   }
 
@@ -459,7 +467,9 @@ private:
       comp->ExtractParameters();
   }
 
-  static std::string Int(double v) { return std::to_string(static_cast<long long>(std::lround(v))); }
+  static std::string Int(double v) {
+    return std::to_string(static_cast<long long>(std::lround(v)));
+  }
 
   static std::string OneLine(std::string s) {
     for (char& ch : s)
@@ -469,14 +479,16 @@ private:
   }
 
   static const char* TypeName(TComptype t) {
-    return t == ctStatevar ? "State variable" : t == ctParameter ? "Parameter" : "Auxiliary variable";
+    return t == ctStatevar    ? "State variable"
+           : t == ctParameter ? "Parameter"
+                              : "Auxiliary variable";
   }
 
   void Texts(std::vector<std::string>& lines, const TXmileVariable& v, const std::string& symbol) {
     // The symbol is drawn anyway: a text only where the name says more.
     lines.push_back("%tex=" + (v.Name == symbol ? std::string() : OneLine(v.Name)));
-    if (!v.Units.empty())
-      lines.push_back("%uni=" + UnitText(v.Units));
+    if (const std::string unit = XmileUnitText(v.Units); !unit.empty())
+      lines.push_back("%uni=" + unit);
     if (!v.Doc.empty())
       lines.push_back("%des=" + OneLine(v.Doc));
   }
@@ -489,9 +501,9 @@ private:
     Texts(lines, v, symbol);
   }
 
-  void Flow(std::vector<std::string>& lines, const std::string& symbol, const std::string& expression,
-            const TXmileVariable& v, const std::string& from, TPointD fp, const std::string& to,
-            TPointD tp, TPointD valve) {
+  void Flow(std::vector<std::string>& lines, const std::string& symbol,
+            const std::string& expression, const TXmileVariable& v, const std::string& from,
+            TPointD fp, const std::string& to, TPointD tp, TPointD valve) {
     lines.push_back("%[Flow;" + Int(tp.X) + ";" + Int(tp.Y) + "]");
     lines.push_back("%sym=" + symbol);
     lines.push_back("%exp=" + expression);
@@ -504,28 +516,22 @@ private:
     lines.push_back("%Vay=" + Int(valve.Y));
   }
 
-  // XMILE units as a unit text: products with "*", "per" as "/", no commas.
-  static std::string UnitText(std::string u) {
-    std::string s;
-    for (char ch : u)
-      s += ch == ',' || ch == '\n' || ch == '\r' ? ' ' : ch;
-    return s;
-  }
-
   void WriteCommands() {
     TModelDocument& doc = Doc;
     if (!X.Name.empty())
       doc.ModelDescription.push_back(OneLine(X.Name));
     if (!X.Doc.empty())
       doc.ModelDescription.push_back(OneLine(X.Doc));
+    doc.Model().SetTimeUnit(XmileUnitText(X.Specs.TimeUnits));
     const std::string problems = CompileModel(doc);
     if (!problems.empty())
       Result.Notes.push_back({"", problems});
     const TXmileSpecs& s = X.Specs;
     const double save = s.SaveStep > 0 ? s.SaveStep : s.Dt;
     const long long steps = std::max(1LL, std::llround((s.Stop - s.Start) / save));
-    SetCommandLine(doc.CommandLines, "simtime",
-                   SimtimeLine(XmileNumberText(s.Start), XmileNumberText(s.Stop), std::to_string(steps)));
+    SetCommandLine(
+        doc.CommandLines, "simtime",
+        SimtimeLine(XmileNumberText(s.Start), XmileNumberText(s.Stop), std::to_string(steps)));
     SetCommandLine(doc.CommandLines, "solver", "solver " + s.Method + " " + XmileNumberText(s.Dt));
   }
 
@@ -571,8 +577,9 @@ TXmileImport ImportXmileFile(const std::string& path, TModelDocument& doc) {
     return result;
   }
   if (size > MaxXmileFileBytes) {
-    result.Error = "\"" + path + "\" is too large to be a model (" + std::to_string(size / (1024 * 1024)) +
-                   " MB; at most " + std::to_string(MaxXmileFileBytes / (1024 * 1024)) + " MB are read)";
+    result.Error = "\"" + path + "\" is too large to be a model (" +
+                   std::to_string(size / (1024 * 1024)) + " MB; at most " +
+                   std::to_string(MaxXmileFileBytes / (1024 * 1024)) + " MB are read)";
     return result;
   }
   std::ifstream in(path, std::ios::binary);

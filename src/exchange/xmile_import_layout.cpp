@@ -33,9 +33,8 @@ TXmileLayout::TXmileLayout(const TXmileDocument& model, size_t count)
 }
 
 bool TXmileLayout::Taken(TPointD p) const {
-  return std::ranges::any_of(FTaken, [&](TPointD q) {
-    return std::abs(p.X - q.X) < 60 && std::abs(p.Y - q.Y) < 30;
-  });
+  return std::ranges::any_of(
+      FTaken, [&](TPointD q) { return std::abs(p.X - q.X) < 60 && std::abs(p.Y - q.Y) < 30; });
 }
 
 TPointD TXmileLayout::NextFree(bool stock) {

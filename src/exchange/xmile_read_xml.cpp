@@ -85,7 +85,8 @@ void ReadGraph(const pugi::xml_node& gf, TXmileVariable& v, std::vector<TXmileNo
   } else if (const pugi::xml_node xs = Child(gf, "xscale"); xs && g.Ys.size() > 1) {
     const double lo = xs.attribute("min").as_double(0), hi = xs.attribute("max").as_double(1);
     for (size_t i = 0; i < g.Ys.size(); ++i)
-      g.Xs.push_back(lo + (hi - lo) * static_cast<double>(i) / static_cast<double>(g.Ys.size() - 1));
+      g.Xs.push_back(lo +
+                     (hi - lo) * static_cast<double>(i) / static_cast<double>(g.Ys.size() - 1));
   } else if (g.Ys.size() == 1) {
     g.Xs.push_back(0);
   }
@@ -133,7 +134,8 @@ void ReadSpecs(const pugi::xml_node& specs, TXmileSpecs& s, std::vector<TXmileNo
   }
   s.TimeUnits = specs.attribute("time_units").as_string();
   if (!(s.Dt > 0) || !(s.Stop > s.Start)) {
-    notes.push_back({"", "the sim specs give no time span with a positive dt; 0 to 10 by 1 is taken"});
+    notes.push_back(
+        {"", "the sim specs give no time span with a positive dt; 0 to 10 by 1 is taken"});
     s.Start = 0, s.Stop = 10, s.Dt = 1;
   }
   if (s.SaveStep < s.Dt)

@@ -1,6 +1,7 @@
 // Translating XMILE equations into the MATLAB dialect by recursive descent.
 #include "exchange/xmile_translate_in.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -13,7 +14,7 @@ enum TTokenKind { tkEnd, tkNumber, tkName, tkOperator, tkLeft, tkRight, tkComma 
 
 struct TToken {
   TTokenKind Kind = tkEnd;
-  std::string Text;  // a name unquoted, an operator upper-cased
+  std::string Text; // a name unquoted, an operator upper-cased
   bool Quoted = false;
 };
 
@@ -43,7 +44,8 @@ std::vector<TToken> Tokenize(std::string_view s) {
       if (end == std::string_view::npos)
         throw ETranslate("a comment is not closed");
       i = end + 1;
-    } else if (std::isdigit(c) || (c == '.' && i + 1 < s.size() && std::isdigit((unsigned char)s[i + 1]))) {
+    } else if (std::isdigit(c) ||
+               (c == '.' && i + 1 < s.size() && std::isdigit((unsigned char)s[i + 1]))) {
       size_t j = i;
       while (j < s.size() && (std::isdigit((unsigned char)s[j]) || s[j] == '.'))
         ++j;
@@ -89,8 +91,8 @@ std::vector<TToken> Tokenize(std::string_view s) {
       tokens.push_back({tkComma, ","});
       ++i;
     } else {
-      static const char* const ops[] = {"<>", "<=", ">=", "==", "<", ">", "=", "+",
-                                        "-",  "*",  "/",  "^",  "!"};
+      static const char* const ops[] = {"<>", "<=", ">=", "==", "<", ">", "=",
+                                        "+",  "-",  "*",  "/",  "^", "!"};
       bool found = false;
       for (const char* op : ops) {
         const std::string_view o(op);
@@ -172,7 +174,18 @@ private:
     Next();
   }
 
+  // Guards the stack against deeply nested equations.
+  struct TDepth {
+    explicit TDepth(int& depth) : D(depth) {
+      if (++D > 500)
+        throw ETranslate("the equation is nested too deeply");
+    }
+    ~TDepth() { --D; }
+    int& D;
+  };
+
   TExpr Expression() {
+    const TDepth guard(FDepth);
     if (IsOp("IF")) {
       Next();
       TExpr c = Expression();
@@ -188,45 +201,33 @@ private:
     }
     return Or();
   }
-  TExpr Or() {
-    TExpr e = And();
-    while (IsOp("OR")) {
+  // The binary operators from the loosest to the tightest above the products, each as XMILE
+  // writes it and as the dialect does; all bind to the left.
+  struct TLevel {
+    std::vector<std::pair<const char*, const char*>> Ops;
+    int Prec;
+  };
+
+  TExpr Or() { return Level(0); }
+
+  TExpr Level(size_t i) {
+    static const TLevel levels[] = {
+        {{{"OR", " | "}}, pOr},
+        {{{"AND", " & "}}, pAnd},
+        {{{"=", " == "}, {"<>", " ~= "}}, pCompare},
+        {{{"<", " < "}, {">", " > "}, {"<=", " <= "}, {">=", " >= "}}, pCompare},
+        {{{"+", " + "}, {"-", " - "}}, pSum}};
+    if (i == std::size(levels))
+      return Product();
+    TExpr e = Level(i + 1);
+    for (;;) {
+      const auto op =
+          std::ranges::find_if(levels[i].Ops, [&](const auto& o) { return IsOp(o.first); });
+      if (op == levels[i].Ops.end())
+        return e;
       Next();
-      e = Binary(e, " | ", And(), pOr);
+      e = Binary(e, op->second, Level(i + 1), levels[i].Prec);
     }
-    return e;
-  }
-  TExpr And() {
-    TExpr e = Equality();
-    while (IsOp("AND")) {
-      Next();
-      e = Binary(e, " & ", Equality(), pAnd);
-    }
-    return e;
-  }
-  TExpr Equality() {
-    TExpr e = Relation();
-    while (IsOp("=") || IsOp("<>")) {
-      const std::string op = Next().Text == "=" ? " == " : " ~= ";
-      e = Binary(e, op, Relation(), pCompare);
-    }
-    return e;
-  }
-  TExpr Relation() {
-    TExpr e = Sum();
-    while (IsOp("<") || IsOp(">") || IsOp("<=") || IsOp(">=")) {
-      const std::string op = " " + Next().Text + " ";
-      e = Binary(e, op, Sum(), pCompare);
-    }
-    return e;
-  }
-  TExpr Sum() {
-    TExpr e = Product();
-    while (IsOp("+") || IsOp("-")) {
-      const std::string op = " " + Next().Text + " ";
-      e = Binary(e, op, Product(), pSum);
-    }
-    return e;
   }
   TExpr Product() {
     TExpr e = Unary();
@@ -238,6 +239,7 @@ private:
     return e;
   }
   TExpr Unary() {
+    const TDepth guard(FDepth);
     if (IsOp("-") || IsOp("+") || IsOp("NOT")) {
       const std::string op = Next().Text;
       TExpr e = Unary();
@@ -275,8 +277,7 @@ private:
                                        : "unexpected \"" + t.Text + "\"");
     std::string name = t.Text;
     // A function name of several words, such as a macro's.
-    while (!t.Quoted && Peek().Kind == tkName && !Peek().Quoted &&
-           FTokens[FPos + 1].Kind == tkLeft)
+    while (!t.Quoted && Peek().Kind == tkName && !Peek().Quoted && FTokens[FPos + 1].Kind == tkLeft)
       name += " " + Next().Text;
     if (Peek().Kind == tkLeft && !t.Quoted) {
       Next();
@@ -324,10 +325,10 @@ private:
   TExpr Function(const std::string& written, const std::vector<TExpr>& args) {
     const std::string f = Upper(written);
     static const std::map<std::string, std::string> plain = {
-        {"ABS", "abs"},     {"EXP", "exp"},     {"LN", "log"},       {"LOG10", "log10"},
-        {"SQRT", "sqrt"},   {"SIN", "sin"},     {"COS", "cos"},      {"TAN", "tan"},
-        {"ARCSIN", "asin"}, {"ARCCOS", "acos"}, {"ARCTAN", "atan"},  {"INT", "floor"},
-        {"ROUND", "round"}, {"SIGN", "sign"},   {"TANH", "tanh"},    {"SINH", "sinh"},
+        {"ABS", "abs"},     {"EXP", "exp"},     {"LN", "log"},      {"LOG10", "log10"},
+        {"SQRT", "sqrt"},   {"SIN", "sin"},     {"COS", "cos"},     {"TAN", "tan"},
+        {"ARCSIN", "asin"}, {"ARCCOS", "acos"}, {"ARCTAN", "atan"}, {"INT", "floor"},
+        {"ROUND", "round"}, {"SIGN", "sign"},   {"TANH", "tanh"},   {"SINH", "sinh"},
         {"COSH", "cosh"}};
     if (auto it = plain.find(f); it != plain.end()) {
       Arity(f, args, 1, 1);
@@ -374,7 +375,7 @@ private:
       const TXmileGraph* g = Ctx.Graph(NormalXmileName(args[0].Text));
       if (!g)
         throw ETranslate("LOOKUP of \"" + args[0].Text + "\", which has no graphical function");
-      return {GraphExpression(*g, Wrap(args[1], pAtom)), pSum};
+      return Looked(*g, args[1]);
     }
     if (f == "SMTH1" || f == "SMTH3" || f == "SMTHN" || f == "DELAY1" || f == "DELAY3" ||
         f == "DELAYN" || f == "TREND" || f == "INIT" || f == "DELAY" || f == "FORCST") {
@@ -389,11 +390,19 @@ private:
     }
     if (const TXmileGraph* g = Ctx.Graph(NormalXmileName(written))) {
       Arity(written, args, 1, 1);
-      return {GraphExpression(*g, Wrap(args[0], pAtom)), pSum};
+      return Looked(*g, args[0]);
     }
     throw ETranslate("the function " + written +
                      " is not translated: it is no builtin that can be translated, nor a graphical "
                      "function of the model (macros are not translated)");
+  }
+
+  // A look-up repeats its argument once per point: nested look-ups can grow without bound.
+  TExpr Looked(const TXmileGraph& g, const TExpr& x) {
+    const std::string arg = Wrap(x, pAtom);
+    if (arg.size() * (g.Xs.size() + 1) > 1'000'000)
+      throw ETranslate("the graphical function's look-up is too long written out");
+    return {GraphExpression(g, arg), pSum};
   }
 
   // A pulse of the volume spread over one time step, first at the given time and then every
@@ -412,6 +421,7 @@ private:
 
   std::vector<TToken> FTokens;
   size_t FPos = 0;
+  int FDepth = 0;
   TXmileTranslateContext& Ctx;
 };
 

@@ -42,3 +42,8 @@ std::string GraphExpression(const TXmileGraph& graph, const std::string& x);
 
 // A number as the shortest text that reads back to it.
 std::string XmileNumberText(double value);
+
+// An XMILE unit ("people/day", "kg*m/s^2", "1/Months") as a unit text ("people/day",
+// "kg m/s2", "1/Months"); dimensionless units give an empty text. A unit that cannot be read
+// stays as written, without commas.
+std::string XmileUnitText(std::string_view units);

@@ -13,19 +13,21 @@ namespace {
 
 const std::string Suite = std::string(SKIZZA_TEST_DATA) + "/xmile/";
 
+// Running a model moves the current folder; the folder of the test comes back.
+struct TKeepFolder {
+  const fs::path Old = fs::current_path();
+  ~TKeepFolder() {
+    std::error_code ec;
+    fs::current_path(Old, ec);
+  }
+};
+
 class ImportCommand : public ::testing::Test {
 protected:
-  void TearDown() override {
-    std::error_code ec;
-    fs::current_path(FOldFolder, ec);
-  }
-  std::string In(const std::string& name) const { return (Folder / name).string(); }
+  std::string In(const std::string& name) const { return (Temp.Path / name).string(); }
 
+  TKeepFolder Keep;
   TTempFolder Temp;
-  const fs::path Folder = Temp.Path;
-
-private:
-  const fs::path FOldFolder = fs::current_path();
 };
 
 TEST_F(ImportCommand, WritesAModelFileThatRuns) {
@@ -41,8 +43,8 @@ TEST_F(ImportCommand, WritesAModelFileThatRuns) {
 }
 
 TEST_F(ImportCommand, PrintsTheNotesAndStillWrites) {
-  const TRun r = RunCommand(
-      {"import", Suite + "delay_xmile/test_delay_xmile.xmile", "-o", In("delay.ini")});
+  const TRun r =
+      RunCommand({"import", Suite + "delay_xmile/test_delay_xmile.xmile", "-o", In("delay.ini")});
   EXPECT_EQ(r.Code, cli::exOK);
   EXPECT_NE(r.Err.find("Delay Stock 1: DELAY with a fixed pipeline is not translated"),
             std::string::npos)

@@ -65,15 +65,44 @@ TEST_P(XmileEquation, TranslatesOrIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, XmileEquation, testing::ValuesIn(EquationCases));
 
+TEST(XmileEquation, TooDeepOrTooLongIsRefusedNotCrashed) {
+  const TXmileGraph graph{{0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 0, 1, 0, 1, 0, 1}};
+  TXmileTranslateContext ctx;
+  ctx.Symbol = [](const std::string& n) { return n; };
+  ctx.Graph = [&](const std::string& n) { return n == "g" ? &graph : nullptr; };
+  const std::string deep = std::string(100000, '(') + "1" + std::string(100000, ')');
+  EXPECT_EQ(TranslateXmileEquation(deep, ctx).Problem, "the equation is nested too deeply");
+  EXPECT_FALSE(TranslateXmileEquation(std::string(100000, '-') + "1", ctx).Problem.empty());
+  std::string nested = "x";
+  for (int i = 0; i < 12; ++i)
+    nested = "g(" + nested + ")";
+  EXPECT_NE(TranslateXmileEquation(nested, ctx).Problem.find("too long"), std::string::npos);
+}
+
+TEST(XmileUnits, BecomeUnitTexts) {
+  const std::pair<const char*, const char*> cases[] = {{"people/day", "people/day"},
+                                                       {"1/Months", "1/Months"},
+                                                       {"kg*m/s^2", "kg m/s2"},
+                                                       {"Dmnl", ""},
+                                                       {"", ""},
+                                                       {"m^2/(s*kg)", "m2/s/kg"},
+                                                       {"degrees Fahrenheit", "degrees_Fahrenheit"},
+                                                       {"widgets per, day", "widgets_per_day"},
+                                                       {"s^-1", "1/s"},
+                                                       {"m/m", ""}};
+  for (const auto& [xmile, text] : cases)
+    EXPECT_EQ(XmileUnitText(xmile), text) << xmile;
+}
+
 TEST(XmileGraph, IsClampedAtItsEndsAndLinearBetween) {
   const TXmileGraph graph{{0, 1, 3}, {0, 1, 0}};
   for (auto [x, y] : {std::pair{-5.0, 0.0}, {0.5, 0.5}, {2.0, 0.5}, {9.0, 0.0}}) {
     TModelDocument doc;
-    const std::string text = std::string(R"(<xmile><header/><sim_specs><start>0</start>)") +
-                             "<stop>1</stop><dt>1</dt></sim_specs><model><variables>" +
-                             "<aux name=\"y\"><eqn>" + std::to_string(x) +
-                             "</eqn><gf><xpts>0,1,3</xpts><ypts>0,1,0</ypts></gf></aux>" +
-                             "<aux name=\"z\"><eqn>y+0*TIME</eqn></aux></variables></model></xmile>";
+    const std::string text =
+        std::string(R"(<xmile><header/><sim_specs><start>0</start>)") +
+        "<stop>1</stop><dt>1</dt></sim_specs><model><variables>" + "<aux name=\"y\"><eqn>" +
+        std::to_string(x) + "</eqn><gf><xpts>0,1,3</xpts><ypts>0,1,0</ypts></gf></aux>" +
+        "<aux name=\"z\"><eqn>y+0*TIME</eqn></aux></variables></model></xmile>";
     ASSERT_TRUE(ImportXmile(text, doc).Ok);
     const TSimResult r = TSimModel::FromDocument(doc)->Run();
     ASSERT_TRUE(r.OK) << r.Message;
@@ -96,8 +125,8 @@ std::string AllSaid(const TXmileImport& r) {
 
 struct TBadCase {
   const char* Text;
-  bool Ok;           // false: refused
-  const char* Said;  // part of the error or of a note
+  bool Ok;          // false: refused
+  const char* Said; // part of the error or of a note
 };
 
 const TBadCase BadCases[] = {
@@ -157,10 +186,11 @@ TEST(XmileImport, NamesBecomeSymbolsAndKeepTheirTextUnitsAndDocumentation) {
 
 TEST(XmileImport, SimSpecsBecomeSimtimeAndSolver) {
   TModelDocument doc;
-  const std::string text = "<xmile><sim_specs method=\"RK4\"><start>2</start><stop>4</stop>"
-                           "<dt reciprocal=\"true\">4</dt><savestep>0.5</savestep></sim_specs>"
-                           "<model><variables><stock name=\"s\"><eqn>1</eqn></stock></variables>"
-                           "</model></xmile>";
+  const std::string text =
+      "<xmile><sim_specs method=\"RK4\" time_units=\"Months\"><start>2</start><stop>4</stop>"
+      "<dt reciprocal=\"true\">4</dt><savestep>0.5</savestep></sim_specs>"
+      "<model><variables><stock name=\"s\"><eqn>1</eqn></stock></variables>"
+      "</model></xmile>";
   ASSERT_TRUE(ImportXmile(text, doc).Ok);
   const std::string commands = [&] {
     std::string s;
@@ -170,6 +200,7 @@ TEST(XmileImport, SimSpecsBecomeSimtimeAndSolver) {
   }();
   EXPECT_NE(commands.find("simtime 2 4 4"), std::string::npos) << commands;
   EXPECT_NE(commands.find("solver rk4 0.25"), std::string::npos) << commands;
+  EXPECT_EQ(doc.Model().TimeUnit(), "Months");
 }
 
 TEST(XmileImport, RefusesAFileTooLargeToBeAModel) {

@@ -32,8 +32,8 @@ const TSuiteCase SuiteCases[] = {
     {"teacup/teacup.xmile", "teacup/output.csv", "", {}, 2e-5},
     {"abs/test_abs.xmile", "abs/output.csv", ""},
     {"builtin_max/builtin_max.xmile", "builtin_max/output.csv", ""},
-    {"chained_initialization/test_chained_initialization.xmile", "chained_initialization/output.tab",
-     ""},
+    {"chained_initialization/test_chained_initialization.xmile",
+     "chained_initialization/output.tab", ""},
     {"exponentiation/exponentiation.xmile", "exponentiation/output.tab", ""},
     {"game/test_game.xmile", "game/output.tab", ""},
     {"initial_function/test_initial.xmile", "initial_function/output.csv", ""},
@@ -166,7 +166,8 @@ TEST_P(XmileSuite, ImportsRunsAndMatchesOrIsReported) {
         continue;
       const double time = std::stod(row[0]);
       size_t k = 0;
-      while (k < result.Times.size() && std::abs(result.Times[k] - time) > 1e-9 * std::max(1.0, std::abs(time)))
+      while (k < result.Times.size() &&
+             std::abs(result.Times[k] - time) > 1e-9 * std::max(1.0, std::abs(time)))
         ++k;
       ASSERT_LT(k, result.Times.size()) << "no output at time " << row[0];
       EXPECT_TRUE(Close(values[k], row[col], c.RelTol))
