@@ -354,42 +354,34 @@ private:
   }
 
   std::string Expanded(const std::string& e, const std::string& variable) {
-    std::string out;
-    size_t i = 0;
-    while (i < e.size()) {
-      const unsigned char c = e[i];
-      if (std::isdigit(c) || c == '.') {
-        size_t j = i;
-        while (j < e.size() && (std::isdigit((unsigned char)e[j]) || e[j] == '.'))
-          ++j;
-        if (j < e.size() && (e[j] == 'e' || e[j] == 'E')) {
-          ++j;
-          if (j < e.size() && (e[j] == '+' || e[j] == '-'))
-            ++j;
-          while (j < e.size() && std::isdigit((unsigned char)e[j]))
-            ++j;
-        }
-        out.append(e, i, j - i);
-        i = j;
-      } else if (std::isalpha(c) || c == '_') {
-        size_t j = i;
-        while (j < e.size() && (std::isalnum((unsigned char)e[j]) || e[j] == '_'))
-          ++j;
-        const std::string word = e.substr(i, j - i);
-        const auto it = FDefinitions.find(word);
-        if (word == "t")
-          out += "(" + XmileNumberText(X.Specs.Start) + ")";
-        else if (it != FDefinitions.end() && (j >= e.size() || e[j] != '('))
-          out += "(" + ExpandedSymbol(word, variable) + ")";
-        else
-          out += word;
-        i = j;
-      } else {
-        out += static_cast<char>(c);
-        ++i;
-      }
+    return ReplaceNames(e, [&](const std::string& word) {
+      if (word == "t")
+        return "(" + XmileNumberText(X.Specs.Start) + ")";
+      if (FDefinitions.contains(word))
+        return "(" + ExpandedSymbol(word, variable) + ")";
+      return word;
+    });
+  }
+
+  // A connector from each component the expression reads; the drawing's geometry follows once
+  // the whole scheme is read.
+  void Connectors(std::vector<std::string>& lines, const std::string& to, TPointD at,
+                  const std::string& expression) {
+    std::set<std::string> read;
+    ReplaceNames(expression, [&](const std::string& word) {
+      if (word != to && FPlaces.contains(word))
+        read.insert(word);
+      return word;
+    });
+    for (const std::string& from : read) {
+      const TPointD f = FPlaces[from];
+      lines.push_back("%[Connector;" + Int(at.X) + ";" + Int(at.Y) + "]");
+      lines.push_back("%sym=" + UniqueSymbol("C" + std::to_string(++FConnectors)));
+      lines.push_back("%fro=" + from);
+      lines.push_back("%to =" + to);
+      lines.push_back("%frx=" + Int(f.X));
+      lines.push_back("%fry=" + Int(f.Y));
     }
-    return out;
   }
 
   void BuildScheme() {
@@ -457,14 +449,11 @@ private:
       Flow(lines, f.Symbol, f.Expression, fv, cloudAt(cp), cp, FComp[f.Stock].Symbol, p,
            {p.X - 45, p.Y + 35});
     }
+    for (const TReader& r : FReaders)
+      Connectors(lines, r.Symbol, r.At, r.Expression);
     TTovalModel& model = Doc.Model();
     ReadScheme(model, lines);
-    std::vector<TTovalComponent*> withExpression;
-    for (const auto& comp : model.ComponentList())
-      if (!comp->Expression().empty() && comp->TheType() != ctParameter)
-        withExpression.push_back(comp.get());
-    for (TTovalComponent* comp : withExpression)
-      comp->ExtractParameters();
+    model.UpdateConnections();
   }
 
   static std::string Int(double v) {
@@ -495,6 +484,9 @@ private:
 
   void Block(std::vector<std::string>& lines, TComptype type, TPointD p, const std::string& symbol,
              const std::string& expression, const TXmileVariable& v) {
+    FPlaces[symbol] = p;
+    if (type != ctStatevar)
+      FReaders.push_back({symbol, p, expression});
     lines.push_back(std::string("%[") + TypeName(type) + ";" + Int(p.X) + ";" + Int(p.Y) + "]");
     lines.push_back("%sym=" + symbol);
     lines.push_back("%exp=" + expression);
@@ -504,6 +496,8 @@ private:
   void Flow(std::vector<std::string>& lines, const std::string& symbol,
             const std::string& expression, const TXmileVariable& v, const std::string& from,
             TPointD fp, const std::string& to, TPointD tp, TPointD valve) {
+    FPlaces[symbol] = valve;
+    FReaders.push_back({symbol, valve, expression});
     lines.push_back("%[Flow;" + Int(tp.X) + ";" + Int(tp.Y) + "]");
     lines.push_back("%sym=" + symbol);
     lines.push_back("%exp=" + expression);
@@ -549,6 +543,15 @@ private:
     std::string Expression;
   };
   std::vector<TFloor> FFloors;
+  // Where each drawn component is, and the components that read others.
+  std::map<std::string, TPointD> FPlaces;
+  struct TReader {
+    std::string Symbol;
+    TPointD At;
+    std::string Expression;
+  };
+  std::vector<TReader> FReaders;
+  int FConnectors = 0;
   std::map<std::string, std::string> FDefinitions; // auxiliaries and flows by symbol
   std::map<std::string, std::string> FExpanded;
   std::set<std::string> FExpanding;

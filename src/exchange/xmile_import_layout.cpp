@@ -32,9 +32,38 @@ TXmileLayout::TXmileLayout(const TXmileDocument& model, size_t count)
   }
 }
 
+namespace {
+
+constexpr double CellWidth = 60;
+constexpr double CellHeight = 30;
+
+long long CellKey(long long cx, long long cy) {
+  return cx * 1'000'003LL + cy;
+}
+
+long long CellOf(double v, double size) {
+  return static_cast<long long>(std::floor(v / size));
+}
+
+} // namespace
+
+// Places closer than a cell in both directions are taken; the grid finds them among the
+// neighbouring cells only.
 bool TXmileLayout::Taken(TPointD p) const {
-  return std::ranges::any_of(
-      FTaken, [&](TPointD q) { return std::abs(p.X - q.X) < 60 && std::abs(p.Y - q.Y) < 30; });
+  const long long cx = CellOf(p.X, CellWidth), cy = CellOf(p.Y, CellHeight);
+  for (long long dx = -1; dx <= 1; ++dx)
+    for (long long dy = -1; dy <= 1; ++dy) {
+      const auto it = FTaken.find(CellKey(cx + dx, cy + dy));
+      if (it != FTaken.end() && std::ranges::any_of(it->second, [&](TPointD q) {
+            return std::abs(p.X - q.X) < CellWidth && std::abs(p.Y - q.Y) < CellHeight;
+          }))
+        return true;
+    }
+  return false;
+}
+
+void TXmileLayout::Take(TPointD p) {
+  FTaken[CellKey(CellOf(p.X, CellWidth), CellOf(p.Y, CellHeight))].push_back(p);
 }
 
 TPointD TXmileLayout::NextFree(bool stock) {
@@ -60,7 +89,7 @@ TPointD TXmileLayout::Place(size_t index, bool stock) {
   TPointD p{v.X * FScale + FDx, v.Y * FScale + FDy};
   if (!v.HasPosition || Taken(p))
     p = NextFree(stock);
-  FTaken.push_back(p);
+  Take(p);
   FPlaced[index] = p;
   FHasPlace[index] = true;
   return p;
@@ -71,7 +100,7 @@ TPointD TXmileLayout::Valve(size_t index, const std::vector<size_t>& from,
   const TXmileVariable& v = M.Variables[index];
   if (k == 0 && v.HasPosition) {
     TPointD p{v.X * FScale + FDx, v.Y * FScale + FDy};
-    FTaken.push_back(p);
+    Take(p);
     FPlaced[index] = p;
     return p;
   }
@@ -86,7 +115,7 @@ TPointD TXmileLayout::Valve(size_t index, const std::vector<size_t>& from,
   else
     p = NextFree(false);
   p.Y += 40.0 * static_cast<double>(k);
-  FTaken.push_back(p);
+  Take(p);
   if (k == 0)
     FPlaced[index] = p;
   return p;
@@ -107,8 +136,8 @@ TPointD TXmileLayout::HelperBeside(size_t owner) {
   // The stock with its cloud and valve to the left.
   while (Taken(p) || Taken({p.X - 75, p.Y}) || Taken({p.X - 150, p.Y}))
     p.Y += 90;
-  FTaken.push_back({p.X - 75, p.Y});
-  FTaken.push_back({p.X - 150, p.Y});
-  FTaken.push_back(p);
+  Take({p.X - 75, p.Y});
+  Take({p.X - 150, p.Y});
+  Take(p);
   return p;
 }

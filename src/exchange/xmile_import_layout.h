@@ -4,6 +4,7 @@
 #include "exchange/xmile_read_xml.h"
 
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 struct TPointD {
@@ -28,12 +29,13 @@ public:
 
 private:
   bool Taken(TPointD p) const;
+  void Take(TPointD p);
   TPointD NextFree(bool stock);
 
   const TXmileDocument& M;
   std::vector<TPointD> FPlaced;
   std::vector<bool> FHasPlace;
-  std::vector<TPointD> FTaken;
+  std::unordered_map<long long, std::vector<TPointD>> FTaken; // by grid cell
   std::vector<int> FHelpersOf;
   bool FView = false;
   double FScale = 1, FDx = 0, FDy = 0, FBottom = 0;

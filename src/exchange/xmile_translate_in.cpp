@@ -485,3 +485,40 @@ TXmileTranslation TranslateXmileEquation(std::string_view equation, TXmileTransl
     return {"", e.what()};
   }
 }
+
+std::string ReplaceNames(const std::string& e,
+                         const std::function<std::string(const std::string& name)>& replace) {
+  std::string out;
+  size_t i = 0;
+  auto digit = [&](size_t k) {
+    return k < e.size() && std::isdigit(static_cast<unsigned char>(e[k]));
+  };
+  while (i < e.size()) {
+    const unsigned char c = e[i];
+    if (digit(i) || c == '.') {
+      size_t j = i;
+      while (digit(j) || (j < e.size() && e[j] == '.'))
+        ++j;
+      if (j < e.size() && (e[j] == 'e' || e[j] == 'E')) {
+        ++j;
+        if (j < e.size() && (e[j] == '+' || e[j] == '-'))
+          ++j;
+        while (digit(j))
+          ++j;
+      }
+      out.append(e, i, j - i);
+      i = j;
+    } else if (std::isalpha(c) || c == '_') {
+      size_t j = i;
+      while (j < e.size() && (std::isalnum(static_cast<unsigned char>(e[j])) || e[j] == '_'))
+        ++j;
+      const std::string word = e.substr(i, j - i);
+      out += j < e.size() && e[j] == '(' ? word : replace(word);
+      i = j;
+    } else {
+      out += static_cast<char>(c);
+      ++i;
+    }
+  }
+  return out;
+}

@@ -47,3 +47,8 @@ std::string XmileNumberText(double value);
 // "kg m/s2", "1/Months"); dimensionless units give an empty text. A unit that cannot be read
 // stays as written, without commas.
 std::string XmileUnitText(std::string_view units);
+
+// The text with each name (not a number, not a function being called) replaced by what
+// replace gives for it.
+std::string ReplaceNames(const std::string& expression,
+                         const std::function<std::string(const std::string& name)>& replace);
