@@ -473,13 +473,22 @@ private:
                               : "Auxiliary variable";
   }
 
-  void Texts(std::vector<std::string>& lines, const TXmileVariable& v, const std::string& symbol) {
-    // The symbol is drawn anyway: a text only where the name says more.
-    lines.push_back("%tex=" + (v.Name == symbol ? std::string() : OneLine(v.Name)));
+  // The name as the component's text: a flow draws only its text, the others their symbol as
+  // well; a parameter's text names its slider group, so its name goes into the description.
+  void Texts(std::vector<std::string>& lines, const TXmileVariable& v, const std::string& symbol,
+             TComptype type) {
+    const std::string name = OneLine(v.Name);
+    std::string description = OneLine(v.Doc);
+    if (type == ctParameter) {
+      if (name != symbol)
+        description = description.empty() ? name : name + ": " + description;
+    } else {
+      lines.push_back("%tex=" + (name == symbol && type != ctFlow ? std::string() : name));
+    }
     if (const std::string unit = XmileUnitText(v.Units); !unit.empty())
       lines.push_back("%uni=" + unit);
-    if (!v.Doc.empty())
-      lines.push_back("%des=" + OneLine(v.Doc));
+    if (!description.empty())
+      lines.push_back("%des=" + description);
   }
 
   void Block(std::vector<std::string>& lines, TComptype type, TPointD p, const std::string& symbol,
@@ -490,7 +499,7 @@ private:
     lines.push_back(std::string("%[") + TypeName(type) + ";" + Int(p.X) + ";" + Int(p.Y) + "]");
     lines.push_back("%sym=" + symbol);
     lines.push_back("%exp=" + expression);
-    Texts(lines, v, symbol);
+    Texts(lines, v, symbol, type);
   }
 
   void Flow(std::vector<std::string>& lines, const std::string& symbol,
@@ -501,7 +510,7 @@ private:
     lines.push_back("%[Flow;" + Int(tp.X) + ";" + Int(tp.Y) + "]");
     lines.push_back("%sym=" + symbol);
     lines.push_back("%exp=" + expression);
-    Texts(lines, v, symbol);
+    Texts(lines, v, symbol, ctFlow);
     lines.push_back("%fro=" + from);
     lines.push_back("%to =" + to);
     lines.push_back("%frx=" + Int(fp.X));

@@ -173,8 +173,9 @@ TEST(XmileImport, NamesBecomeSymbolsAndKeepTheirTextUnitsAndDocumentation) {
   ASSERT_TRUE(r.Ok) << AllSaid(r);
   const TTovalComponent* birth = doc.Model().FindComponent("Birth_rate");
   ASSERT_NE(birth, nullptr);
-  EXPECT_EQ(birth->Text(), "Birth rate");
-  EXPECT_EQ(birth->Description(), "per head");
+  EXPECT_EQ(birth->TheType(), ctParameter);
+  EXPECT_EQ(birth->Description(), "Birth rate: per head");
+  EXPECT_EQ(birth->TheUnit(), "1/Months");
   EXPECT_EQ(doc.Model().FindComponent("sin"), nullptr);
   const TTovalComponent* size = doc.Model().FindComponent("Gr_e_2");
   ASSERT_NE(size, nullptr);
