@@ -147,6 +147,9 @@ const TBadCase BadCases[] = {
     {"<xmile><model><variables><aux name=\"a\"><eqn>b+1</eqn></aux><aux name=\"b\"><eqn>a*2</eqn>"
      "</aux><stock name=\"s\"><eqn>a</eqn></stock></variables></model></xmile>",
      true, "reads itself"},
+    {"<xmile><model><variables><aux name=\"a\"><eqn>b+1</eqn></aux><aux name=\"b\"><eqn>a*2</eqn>"
+     "</aux></variables></model></xmile>",
+     true, "depend on each other in a cycle"},
     {"<xmile><model><variables><aux name=\"a\"><eqn>FOO(1)</eqn></aux></variables></model>"
      "</xmile>",
      true, "a: the function FOO is not translated"},
@@ -183,6 +186,37 @@ TEST(XmileImport, NamesBecomeSymbolsAndKeepTheirTextUnitsAndDocumentation) {
   const TSimResult res = TSimModel::FromDocument(doc)->Run();
   ASSERT_TRUE(res.OK) << res.Message;
   EXPECT_DOUBLE_EQ(res.Column("Gr_e_2")->back(), 0.2);
+}
+
+TEST(XmileImport, WithoutAViewStocksStandInARowWithTheirFlowsAndTheRestAbove) {
+  TModelDocument doc;
+  const TXmileImport r = ImportXmile(
+      Model(
+          "<stock name=\"S\"><eqn>990</eqn><outflow>infect</outflow></stock>"
+          "<stock name=\"I\"><eqn>10</eqn><inflow>infect</inflow><outflow>rec</outflow></stock>"
+          "<stock name=\"R\"><eqn>0</eqn><inflow>rec</inflow></stock>"
+          "<flow name=\"infect\"><eqn>beta*S*I/N</eqn></flow><flow name=\"rec\"><eqn>I/d</eqn></flow>"
+          "<aux name=\"beta\"><eqn>0.3</eqn></aux><aux name=\"d\"><eqn>5</eqn></aux>"
+          "<aux name=\"N\"><eqn>S+I+R</eqn></aux>"),
+      doc);
+  ASSERT_TRUE(r.Ok);
+  EXPECT_TRUE(r.Notes.empty()) << AllSaid(r);
+  const TTovalModel& m = doc.Model();
+  const TTovalComponent *s = m.FindComponent("S"), *i = m.FindComponent("I"),
+                        *rc = m.FindComponent("R"), *inf = m.FindComponent("infect");
+  ASSERT_TRUE(s && i && rc && inf);
+  EXPECT_EQ(s->Y(), i->Y());
+  EXPECT_EQ(i->Y(), rc->Y());
+  EXPECT_LT(s->X(), i->X());
+  EXPECT_LT(i->X(), rc->X());
+  EXPECT_EQ(inf->From(), s);
+  EXPECT_EQ(inf->aTo(), i);
+  for (const char* above : {"beta", "d", "N"})
+    EXPECT_LT(m.FindComponent(above)->Y(), s->Y()) << above;
+  int connectors = 0;
+  for (const auto& c : m.ComponentList())
+    connectors += c->TheType() == ctConnector;
+  EXPECT_EQ(connectors, 9); // beta S I N into infect, I d into rec, S I R into N
 }
 
 TEST(XmileImport, SimSpecsBecomeSimtimeAndSolver) {
