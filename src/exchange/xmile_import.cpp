@@ -62,6 +62,10 @@ public:
       : X(xm), Doc(doc), Result(result) {}
 
   void Run() {
+    // The texts the import writes start empty, whatever the document held.
+    Doc.ModelDescription.clear();
+    Doc.CommandLines.clear();
+    Doc.ModelLines.clear();
     MakeSymbols();
     Ctx.Start = X.Specs.Start;
     Ctx.Stop = X.Specs.Stop;

@@ -236,8 +236,8 @@ bool ReadXmileXml(std::string_view text, TXmileDocument& m, std::string& error) 
   for (pugi::xml_node c : root.children())
     if (Local(c) == "model") {
       ++models;
-      if (!model || (model.attribute("name").empty() && !c.attribute("name").empty()))
-        model = model ? model : c;
+      if (!model)
+        model = c;
     }
   if (!model) {
     error = "the XMILE document holds no model";

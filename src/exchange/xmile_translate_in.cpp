@@ -259,6 +259,8 @@ private:
     return e;
   }
   TExpr Primary() {
+    if (IsOp("IF")) // an IF inside an expression takes the rest of it as its ELSE
+      return Expression();
     const TToken t = Next();
     if (t.Kind == tkNumber) {
       double v = 0;
@@ -335,8 +337,12 @@ private:
       return Call(it->second, args);
     }
     if (f == "MIN" || f == "MAX") {
-      Arity(f, args, 2, 2);
-      return Call(f == "MIN" ? "min" : "max", args);
+      // Two arguments each, from the right: MIN(a, b, c) is min(a, min(b, c)).
+      Arity(f, args, 2, 100);
+      TExpr e = args.back();
+      for (size_t k = args.size() - 1; k-- > 0;)
+        e = Call(f == "MIN" ? "min" : "max", {args[k], e});
+      return e;
     }
     if (f == "MODULO" || f == "MOD") {
       Arity(f, args, 2, 2);

@@ -37,6 +37,8 @@ const TEquationCase EquationCases[] = {
     {"SAFEDIV(a, b, 1)", "iif(b == 0, 1, a/b)"},
     {"g(TIME)", "0 + 1*(min(max(t, 0), 1) - 0) + -0.5*(min(max(t, 1), 3) - 1)"},
     {"a {a comment} * 2", "a*2"},
+    {"MIN(a, b, c)", "min(a, min(b, c))"},
+    {"1 + IF a THEN b ELSE c + 1", "1 + iif(a, b, c + 1)"},
     {"unknown + 1", ""},
     {"MACRO FUNCTION(a)", ""},
     {"a +", ""},
