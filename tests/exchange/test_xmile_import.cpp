@@ -193,13 +193,13 @@ TEST(XmileImport, NamesBecomeSymbolsAndKeepTheirTextUnitsAndDocumentation) {
 TEST(XmileImport, WithoutAViewStocksStandInARowWithTheirFlowsAndTheRestAbove) {
   TModelDocument doc;
   const TXmileImport r = ImportXmile(
-      Model(
-          "<stock name=\"S\"><eqn>990</eqn><outflow>infect</outflow></stock>"
-          "<stock name=\"I\"><eqn>10</eqn><inflow>infect</inflow><outflow>rec</outflow></stock>"
-          "<stock name=\"R\"><eqn>0</eqn><inflow>rec</inflow></stock>"
-          "<flow name=\"infect\"><eqn>beta*S*I/N</eqn></flow><flow name=\"rec\"><eqn>I/d</eqn></flow>"
-          "<aux name=\"beta\"><eqn>0.3</eqn></aux><aux name=\"d\"><eqn>5</eqn></aux>"
-          "<aux name=\"N\"><eqn>S+I+R</eqn></aux>"),
+      Model("<stock name=\"S\"><eqn>990</eqn><outflow>infect</outflow></stock>"
+            "<stock name=\"I\"><eqn>10</eqn><inflow>infect</inflow><outflow>rec</outflow></stock>"
+            "<stock name=\"R\"><eqn>0</eqn><inflow>rec</inflow></stock>"
+            "<flow name=\"infect\"><eqn>beta*S*I/N</eqn></flow><flow "
+            "name=\"rec\"><eqn>I/d</eqn></flow>"
+            "<aux name=\"beta\"><eqn>0.3</eqn></aux><aux name=\"d\"><eqn>5</eqn></aux>"
+            "<aux name=\"N\"><eqn>S+I+R</eqn></aux>"),
       doc);
   ASSERT_TRUE(r.Ok);
   EXPECT_TRUE(r.Notes.empty()) << AllSaid(r);
