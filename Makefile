@@ -31,7 +31,7 @@ bench: setup
 # build/fuzz/corpus, a crash in build/fuzz/artifacts (copy it to fuzz/regressions/<target>/).
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = expression matrix_command model_file scheme_text grid_text config_file unit_text \
-  equations scheme_fragment sim_model array_parse unit_check
+  equations scheme_fragment sim_model array_parse unit_check xmile
 FUZZ_FLAGS ?= -rss_limit_mb=2048 -timeout=20 -max_len=65536 -print_final_stats=1
 
 fuzz: setup

@@ -12,6 +12,7 @@
 #include "../../fuzz/targets/sim_model.h"
 #include "../../fuzz/targets/unit_text.h"
 #include "../../fuzz/targets/unit_check.h"
+#include "../../fuzz/targets/xmile.h"
 
 #include "temp_folder.h"
 
@@ -51,6 +52,7 @@ const TTarget Targets[] = {
     {"sim_model", FuzzSimModel},
     {"array_parse", FuzzArrayParse},
     {"unit_check", FuzzUnitCheck},
+    {"xmile", FuzzXmile},
 };
 
 std::vector<fs::path> FilesIn(const fs::path& folder) {
