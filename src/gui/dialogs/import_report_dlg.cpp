@@ -22,6 +22,7 @@ TImportReportDlg::TImportReportDlg(QWidget* parent) : QDialog(parent) {
   SummaryLabel->setWordWrap(true);
   NotesTable = new QTableWidget(0, 2, this);
   NotesTable->setObjectName("NotesTable");
+  NotesTable->setAccessibleName("What did not come across");
   NotesTable->setHorizontalHeaderLabels({"Variable", "Reason"});
   NotesTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   NotesTable->setSelectionBehavior(QAbstractItemView::SelectRows);
