@@ -154,7 +154,20 @@ std::vector<std::string> SearchPatterns(std::string_view patternText) {
   return patterns;
 }
 
+bool MatchesMask(std::string_view name, std::string_view mask) {
+  for (size_t start = 0;;) {
+    const size_t end = mask.find(';', start);
+    if (MatchesWildcard(name, mask.substr(start, end - start)))
+      return true;
+    if (end == std::string_view::npos)
+      return false;
+    start = end + 1;
+  }
+}
+
 std::string MaskExtension(std::string_view mask) {
+  if (mask.find(';') != std::string_view::npos)
+    return {};
   const std::string extension = NameExtension(mask);
   return extension == ".*" ? std::string() : extension;
 }
@@ -166,7 +179,7 @@ std::string NameExtension(std::string_view name) {
 
 std::vector<std::string> ListFolderFiles(const fs::path& folder, std::string_view mask) {
   std::vector<std::string> files = ReadFolder(folder, true).Files;
-  std::erase_if(files, [&](const std::string& name) { return !MatchesWildcard(name, mask); });
+  std::erase_if(files, [&](const std::string& name) { return !MatchesMask(name, mask); });
   return files;
 }
 

@@ -19,14 +19,19 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern);
 // part of a name and becomes "*piece*". Empty pieces are dropped; an empty text finds every file.
 std::vector<std::string> SearchPatterns(std::string_view patternText);
 
-// The extension a file-type mask such as "*.ini" asks for; empty for "*.*" (no filter).
+// A file-type mask is one pattern ("*.ini") or several joined by ";" ("*.xmile;*.xml"); a name
+// matches when it matches one of them.
+bool MatchesMask(std::string_view name, std::string_view mask);
+
+// The extension a file-type mask such as "*.ini" asks for; empty for "*.*" (no filter) and for a
+// mask of several patterns.
 std::string MaskExtension(std::string_view mask);
 
 // The text from the last "." of a name on; empty without a ".".
 std::string NameExtension(std::string_view name);
 
-// The visible regular files of a folder matching the mask, sorted. A folder that cannot be read
-// has none.
+// The visible regular files of a folder matching the mask (MatchesMask), sorted. A folder that
+// cannot be read has none.
 std::vector<std::string> ListFolderFiles(const std::filesystem::path& folder,
                                          std::string_view mask);
 

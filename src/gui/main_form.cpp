@@ -406,7 +406,9 @@ void TMainForm::StylesComboChange() {
 void TMainForm::FormShow() {
   FTitleTimer->stop();
   const std::string& name = FDocument->ModelFileName;
-  const QString shown = name.empty() ? QString("[New]") : QString::fromStdString(name);
+  QString shown = name.empty() ? QString("[New]") : QString::fromStdString(name);
+  if (name.empty() && !FImportedName.empty())
+    shown = QFileInfo(QString::fromStdString(FImportedName)).fileName() + " [New]";
   setWindowTitle(QString("skizza - %1%2").arg(shown, HasUnsavedChanges(*FDocument) ? "*" : ""));
 }
 
@@ -438,7 +440,9 @@ TModelFileHooks TMainForm::FileHooks() {
     QMessageBox::information(this, "skizza", QString::fromStdString(message));
   };
   hooks.AskFileName = [this]() -> std::string {
-    return FModelDlg->AskFileName(QString::fromStdString(FDocument->ModelFileName)).toStdString();
+    const std::string& name = FDocument->ModelFileName;
+    const std::string& offered = name.empty() ? FImportedName : name;
+    return FModelDlg->AskFileName(QString::fromStdString(offered)).toStdString();
   };
   hooks.AddFile = [this](const std::string& name, int type) { FFileList->AddFile(name, type); };
   return hooks;

@@ -2,6 +2,7 @@
 // The editor's main window: the toolbar with the tool modes, the status bar that doubles as the
 // expression editor, and the drawing surface in its scroll box. It owns the document with the
 // one scheme model and is the model's host.
+#include "editor/model_exchange.h"
 #include "scheme/components/comptypes.h"
 #include "scheme/geometry/align.h"
 #include "scheme/geometry/label_place.h"
@@ -36,6 +37,7 @@ class TStylesDialog;
 class TComponentDlg;
 class TErrorDlg;
 class TFileList;
+class TImportReportDlg;
 class THelpWindow;
 class TMatrixDialog;
 class TModelDlg;
@@ -101,6 +103,15 @@ public:
   // "Save": writes to the model's own file, or asks for a name as "Save as" does.
   void SaveFile1Click();
   void Exportscheme1Click();
+  // "Export model...": the model as an XMILE file, chosen in a save box.
+  void Exportmodel1Click();
+  // Writes the model as XMILE to the file; false, after a message, when nothing was written.
+  bool ExportModel(const QString& fileName);
+  // How XMILE models are read and written; tests put fakes here.
+  TXmileReader ImportXmileModel = ImportXmileFile;
+  std::function<TXmileExport(const TModelDocument&)> ExportXmileModel = ExportXmile;
+  // The report of the last import or export that left something out; null before the first.
+  TImportReportDlg* ImportReportDlg() const { return FImportReportDlg; }
   // Writes the scheme picture; the filter chosen decides the format where the name does not.
   void ExportScheme(const QString& fileName, int filterIndex);
   void Copyasmetafile1Click();
@@ -243,6 +254,7 @@ public:
   QAction* Save1;
   QAction* SaveFile1;
   QAction* Exportscheme1;
+  QAction* Exportmodel1;
   QAction* Copyasmetafile1;
   QAction* Cancel1;
   QAction* ToMATLAB1;
@@ -270,6 +282,7 @@ public:
   QAction* ZoomOut1;
   QMenu* Run1;
   QAction* Compile1;
+  QAction* CheckUnits1;
   QAction* Compileandrun1;
   QAction* Simulate1;
   QAction* FitToData1;
@@ -357,6 +370,12 @@ private:
   void FitSurface();
   // The results window belongs to the model it ran; another model closes it.
   void ModelReplaced();
+  // The windows follow a model that took the place of another.
+  void ShowReplacedModel();
+  // Opens an XMILE model as a new, unsaved one; false, after a message, when it could not.
+  bool OpenXmile(const std::string& fileName);
+  void ShowExchangeNotes(const QString& title, const QString& summary,
+                         const std::vector<TXmileNote>& notes);
   void SetSurfaceHint(const QString& hint);
   void PlaceOrSelectAt(int SX, int SY);
   void DragSelection(int SX, int SY);
@@ -377,6 +396,9 @@ private:
   TChangeTypeDlg* FTypeDlg = nullptr;
   TReorderDialog* FReorderDlg = nullptr;
   TStylesDialog* FStylesDlg = nullptr;
+  TImportReportDlg* FImportReportDlg = nullptr;
+  // The model file an imported model is offered to be saved as, while it has no file.
+  std::string FImportedName;
   QString FConfigFileName;
   std::vector<TTool> FTools;
   QButtonGroup* FToolGroup;

@@ -165,6 +165,7 @@ void TMainForm::About1Click() {
 }
 
 void TMainForm::ClearModel() {
+  FImportedName.clear();
   TovalModel().Clear();
   Document().ModelFileName.clear();
   MarkSaved(Document());
@@ -180,6 +181,9 @@ void TMainForm::FileListClick(const std::string& FileName, int) {
 bool TMainForm::OpenModel(const std::string& fileName) {
   if (!ConfirmDiscard())
     return false;
+  if (IsXmileFileName(fileName))
+    return OpenXmile(fileName);
+  FImportedName.clear();
   TModelDocument& doc = Document();
   doc.ThePath = std::filesystem::path(fileName).parent_path().string();
   try {
@@ -190,13 +194,17 @@ bool TMainForm::OpenModel(const std::string& fileName) {
   // Even a load that failed half-way replaced the model; offering to save that over the file
   // that could not be read would lose it.
   MarkSaved(doc);
+  ShowReplacedModel();
+  return true;
+}
+
+void TMainForm::ShowReplacedModel() {
   ModelReplaced();
   FModelDlg->ModelReplaced();
   // The zoom in effect applies to the model loaded: "Fit" fits it, a percentage sizes its area.
   ApplyZoom(FZoomText);
   FormShow();
   UpdatePaintBox(false);
-  return true;
 }
 
 void TMainForm::ModelReplaced() {

@@ -67,6 +67,7 @@ void TMainForm::CreateMenu() {
   SaveFile1 = AddItem(File1, "SaveFile1", "Save", QKeySequence("Ctrl+S"));
   Save1 = AddItem(File1, "Save1", "&Save as");
   Exportscheme1 = AddItem(File1, "Exportscheme1", "&Export scheme");
+  Exportmodel1 = AddItem(File1, "Exportmodel1", "Export model...");
   Copyasmetafile1 = AddItem(File1, "Copyasmetafile1", "&Copy scheme", QKeySequence("Ctrl+C"));
   Cancel1 = AddItem(File1, "Cancel1", "&Cancel", QKeySequence("Ctrl+Q"));
   ToMATLAB1 = AddItem(File1, "ToMATLAB1", "&Run in MATLAB", QKeySequence("Ctrl+R"));
@@ -75,6 +76,7 @@ void TMainForm::CreateMenu() {
   connect(SaveFile1, &QAction::triggered, this, [this] { SaveFile1Click(); });
   connect(Save1, &QAction::triggered, this, [this] { Save1Click(); });
   connect(Exportscheme1, &QAction::triggered, this, [this] { Exportscheme1Click(); });
+  connect(Exportmodel1, &QAction::triggered, this, [this] { Exportmodel1Click(); });
   connect(Copyasmetafile1, &QAction::triggered, this, [this] { Copyasmetafile1Click(); });
   connect(Cancel1, &QAction::triggered, this, [this] { close(); });
   connect(ToMATLAB1, &QAction::triggered, this, [this] {
@@ -83,7 +85,7 @@ void TMainForm::CreateMenu() {
   });
   EnableWhileOpen(File1, [this] {
     const bool any = TovalModel().Count() > 0;
-    for (QAction* a : {Save1, Copyasmetafile1, Exportscheme1})
+    for (QAction* a : {Save1, Copyasmetafile1, Exportscheme1, Exportmodel1})
       a->setEnabled(any);
   });
 
@@ -151,6 +153,7 @@ void TMainForm::CreateMenu() {
   Run1 = menuBar()->addMenu("&Run");
   Run1->setObjectName("Run1");
   Compile1 = AddItem(Run1, "Compile1", "&Check model");
+  CheckUnits1 = AddItem(Run1, "CheckUnits1", "Check &units");
   Compileandrun1 = AddItem(Run1, "Compileandrun1", "C&ompile and run");
   Simulate1 = AddItem(Run1, "Simulate1", "&Simulate", QKeySequence(Qt::Key_F9));
   // A check started here follows up as asked, even after a Simulate whose check found errors.
@@ -158,6 +161,7 @@ void TMainForm::CreateMenu() {
     FSimulateAfterCheck = false;
     RunCheck(TOKaction::Nothing);
   });
+  connect(CheckUnits1, &QAction::triggered, this, [this] { FErrorDlg->ExecuteUnits(); });
   connect(Compileandrun1, &QAction::triggered, this, [this] {
     FSimulateAfterCheck = false;
     RunCheck(TOKaction::OpenDialog);

@@ -390,7 +390,7 @@ std::string CompileModel(TModelDocument& doc) {
   std::string problems;
   doc.ModelLines = ModelEquations(doc, problems);
   doc.CommandLines = CommandSection(doc, problems);
-  // The scheme lines: description, matrix switch, data source, component blocks, data table.
+  // The scheme lines: description, matrix switch, time unit, data source, component blocks, data table.
   doc.SchemeLines = SchemeSectionLines(doc);
   UpdateDataCommand(doc);
   UpdateParameterGroups(doc);

@@ -249,6 +249,8 @@ TLines SchemeSectionLines(const TModelDocument& doc) {
       lines.push_back("%com=" + line);
   if (doc.Model().IsMatrix())
     lines.emplace_back("%vec=1");
+  if (std::string timeUnit = TimeUnitLine(doc.Model()); !timeUnit.empty())
+    lines.push_back(std::move(timeUnit));
   if (!doc.ExternDatafile.empty())
     lines.push_back(std::string(DataLine) + MarkDataPath(doc.ExternDatafile));
   else if (doc.HasAnyData())

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -145,4 +146,18 @@ TEST_F(ModelSearch, FolderListingsForTheDialog) {
   EXPECT_EQ(ListFolderFiles(Temp.Path, "*.*"),
             (std::vector<std::string>{"lake.ini", "lake.txt", "Lake2.ini", "river.ini"}));
   EXPECT_EQ(ListSubfolders(Temp.Path), (std::vector<std::string>{"a", "old.v1", "z"}));
+  EXPECT_EQ(ListFolderFiles(Temp.Path, "*.txt;lake*"),
+            (std::vector<std::string>{"lake.ini", "lake.txt", "Lake2.ini"}));
+}
+
+TEST(ModelSearchMasks, AMaskOfSeveralPatternsMatchesAnyOfThem) {
+  const char* xmile = "*.xmile;*.xml;*.stmx";
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"teacup.xmile", xmile, true}, {"SIR.XML", xmile, true},      {"m.stmx", xmile, true},
+      {"m.ini", xmile, false},       {"m.xmile.bak", xmile, false}, {"m.ini", "*.ini", true},
+      {"m.ini", "", false},          {"m.ini", ";*.ini", true},     {"m.ini", "*.xml;", false},
+  };
+  for (const auto& [name, mask, matches] : cases)
+    EXPECT_EQ(MatchesMask(name, mask), matches) << name << " " << mask;
+  EXPECT_EQ(MaskExtension(xmile), "");
 }

@@ -2,6 +2,7 @@
 // carries only a picture or sits beside an unlinked label is nameless to them.
 #include "gui/dialogs/data_file_dlg.h"
 #include "gui/dialogs/find_file_dlg.h"
+#include "gui/dialogs/import_report_dlg.h"
 #include "gui/dialogs/multiline_dlg.h"
 #include "gui/dialogs/no_inifile_dlg.h"
 #include "gui/dialogs/symbol_dlg.h"
@@ -83,9 +84,10 @@ private slots:
     TMultilineDialog multiline(form.EditorContext());
     TNoInifileDialog noInifile(&form, [](const QString& name) { return name; });
     TUnitDialog unit(form.EditorContext());
+    TImportReportDlg report(&form);
     QStringList missing;
     for (QDialog* dialog : std::initializer_list<QDialog*>{&symbol, &import, &find, &multiline,
-                                                           &noInifile, &unit})
+                                                           &noInifile, &unit, &report})
       missing << Nameless(dialog);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join('\n')));
   }

@@ -4,6 +4,7 @@
 #include "gui/dialogs/component_dlg.h"
 #include "gui/dialogs/component_dlg_grid.h"
 #include "gui/dialogs/symbol_error_dlg.h"
+#include "gui/dialogs/unit_dialog.h"
 #include "gui/memo_longstrings.h"
 #include "modelfile/compile.h"
 #include "modelfile/document.h"
@@ -294,6 +295,42 @@ private slots:
     dlg->MatrixModelCheck->click();
     PressOK();
     QVERIFY(!model().IsMatrix());
+  }
+
+  // "General model settings" holds the model's time unit; OK stores it, blank for none, with or
+  // without a component; the unit dialog composes it as it does a component's unit.
+  void timeUnitIsAGeneralModelSetting() {
+    model().SetTimeUnit("day");
+    TTovalComponent* x = Add(ctStatevar, "x", "0");
+    Open(x);
+    dlg->PageControl->setCurrentWidget(dlg->TabSheet3);
+    QCOMPARE(dlg->TimeUnitEdit->text(), QString("day"));
+    if (const QByteArray folder = qgetenv("SKIZZA_SHOTS"); !folder.isEmpty())
+      dlg->grab().save(QString::fromUtf8(folder) + "/component_dlg_settings.png");
+    dlg->TimeUnitEdit->setText(" week ");
+    QCOMPARE(model().TimeUnit(), std::string("day"));
+    PressOK();
+    QCOMPARE(model().TimeUnit(), std::string("week"));
+
+    Open(nullptr);
+    QCOMPARE(dlg->TimeUnitEdit->text(), QString("week"));
+    QTimer::singleShot(0, [] {
+      auto* units = qobject_cast<TUnitDialog*>(QApplication::activeModalWidget());
+      if (!units)
+        return;
+      QCOMPARE(units->UnitEdit->text(), QString("week"));
+      units->UnitEdit->setText("h");
+      units->OKButton->click();
+    });
+    dlg->TimeUnitButton->click();
+    QCOMPARE(dlg->TimeUnitEdit->text(), QString("h"));
+    PressOK();
+    QCOMPARE(model().TimeUnit(), std::string("h"));
+
+    Open(nullptr);
+    dlg->TimeUnitEdit->clear();
+    PressOK();
+    QCOMPARE(model().TimeUnit(), std::string());
   }
 
   void permanentVariableChangesTheKind() {

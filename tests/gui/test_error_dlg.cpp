@@ -215,6 +215,98 @@ private slots:
     QVERIFY(!dlg->isVisible());
   }
 
+  // The unit check's findings come after the errors, as warnings that select their components;
+  // the check ends as it would without them.
+  void unitWarningsFollowTheErrors() {
+    TTovalComponent* v = Aux("v", "a*b");
+    dlg->FindUnitWarnings = [] {
+      return std::vector<TUnitFinding>{
+          {0, "v", "the result has the unit kg, but v is in g (a factor of 1000)"},
+          {0, "", "no time unit: flows are not checked against their state variables"}};
+    };
+    dlg->Execute(TOKaction::Nothing);
+    QCOMPARE(dlg->windowTitle(), QString("Error in scheme"));
+    QVERIFY(!dlg->ShowsWarning() && !dlg->IgnoreAllBtn->isVisible());
+    dlg->BitBtn1->click();
+
+    QVERIFY(dlg->isVisible() && dlg->ShowsWarning());
+    QCOMPARE(dlg->windowTitle(), QString("Warning in scheme (1 of 2)"));
+    QCOMPARE(Shown(),
+             QString("Warning in v: the result has the unit kg, but v is in g (a factor of 1000)"));
+    QCOMPARE(model().Selected(), v);
+    QCOMPARE(dlg->ErrorComponent(), v);
+    QCOMPARE(dlg->BitBtn1->toolTip(), QString("Ignore this warning and continue"));
+    QVERIFY(dlg->IgnoreAllBtn->isVisible() && dlg->WarningIcon->isVisible());
+    for (QWidget* w : std::initializer_list<QWidget*>{dlg->ChangeBtn, dlg->DeleteBtn,
+                                                      dlg->ExpressionMemo, dlg->SymbolEdit})
+      QVERIFY(!w->isVisible());
+    if (const QByteArray folder = qgetenv("SKIZZA_SHOTS"); !folder.isEmpty())
+      dlg->grab().save(QString::fromUtf8(folder) + "/check_unit_warning.png");
+
+    dlg->BitBtn1->click();
+    QCOMPARE(dlg->windowTitle(), QString("Warning in scheme (2 of 2)"));
+    QCOMPARE(Shown(),
+             QString("Warning: no time unit: flows are not checked against their state variables"));
+    QCOMPARE(model().Selected(), nullptr);
+    QString message;
+    ReadNextMessage(message);
+    dlg->BitBtn1->click();
+    QCOMPARE(message, QString("The diagram is consistent, no errors found"));
+    QVERIFY(!dlg->isVisible());
+
+    // A new check finds the error first again, shown as an error.
+    dlg->Execute(TOKaction::Nothing);
+    QCOMPARE(dlg->windowTitle(), QString("Error in scheme"));
+    QVERIFY(dlg->ChangeBtn->isVisible() && !dlg->IgnoreAllBtn->isVisible());
+    QVERIFY(!dlg->WarningIcon->isVisible());
+  }
+
+  // Warnings never hold back what follows a check: "Ignore all" goes on to it at once.
+  void unitWarningsNeverBlockTheFollowUp_data() {
+    QTest::addColumn<TOKaction>("action");
+    QTest::newRow("open dialog") << TOKaction::OpenDialog;
+    QTest::newRow("run direct") << TOKaction::RunDirect;
+  }
+  void unitWarningsNeverBlockTheFollowUp() {
+    QFETCH(TOKaction, action);
+    Aux("v", "2");
+    dlg->FindUnitWarnings = [] {
+      return std::vector<TUnitFinding>{{0, "v", "one"}, {0, "v", "two"}, {0, "v", "three"}};
+    };
+    std::vector<TOKaction> calls;
+    dlg->OnNoError = [&](TOKaction a) { calls.push_back(a); };
+    dlg->Execute(action);
+    QVERIFY(dlg->ShowsWarning());
+    QVERIFY(calls.empty());
+    dlg->IgnoreAllBtn->click();
+    QCOMPARE(calls.size(), size_t(1));
+    QVERIFY(calls.front() == action);
+    QVERIFY(!dlg->isVisible());
+  }
+
+  // "Check units" walks the warnings alone and says so when there is none.
+  void checkUnitsShowsTheWarningsAlone() {
+    TTovalComponent* w = Aux("w", "a*b");
+    QString message;
+    ReadNextMessage(message);
+    dlg->ExecuteUnits();
+    QCOMPARE(message, QString("The units are consistent, no warnings found"));
+    QVERIFY(!dlg->isVisible());
+
+    dlg->FindUnitWarnings = [] { return std::vector<TUnitFinding>{{0, "w", "unit inferred"}}; };
+    dlg->ExecuteUnits();
+    QVERIFY(dlg->ShowsWarning());
+    QCOMPARE(Shown(), QString("Warning in w: unit inferred"));
+    QCOMPARE(model().Selected(), w);
+    message.clear();
+    ReadNextMessage(message);
+    dlg->BitBtn1->click();
+    QVERIFY(!dlg->isVisible());
+    // The answer waiting for a message finds none, and is gone before message is.
+    QTest::qWait(1);
+    QCOMPARE(message, QString());
+  }
+
   void changeChecksTheSameComponentAgain() {
     TTovalComponent* v = Aux("v", "a*b");
     model().AddComponent(500, 500, ctCloud);

@@ -221,11 +221,48 @@ private slots:
   void searchWithAllFilesAndTwoPatterns() {
     TFixture f;
     Copy(Examples + "/boxcar.ini", f.Path("sub/b1.txt"));
-    Control<QComboBox>(f.Dlg, "FilterComboBox")->setCurrentIndex(1);
+    auto* filter = Control<QComboBox>(f.Dlg, "FilterComboBox");
+    filter->setCurrentIndex(filter->findText("All files (*.*)"));
     Control<QPushButton>(f.Dlg, "SearchButton")->click();
     Control<QLineEdit>(f.Dlg, "SearchEdit")->setText("r*.ini;b?.*");
     Control<QPushButton>(f.Dlg, "Button1")->click();
     QCOMPARE(Texts(Control<QListWidget>(f.Dlg, "FoundList")), (QStringList{"river.ini", "b1.txt"}));
+  }
+
+  // XMILE models are listed and searched beside the model files; their preview is never saved
+  // back as a model file.
+  void xmileModelsHaveAFilterOfTheirOwn() {
+    TFixture f;
+    const QByteArray xml = "<?xml version=\"1.0\"?>\n<xmile version=\"1.0\">\n</xmile>\n";
+    for (const char* name : {"teacup.xmile", "sir.XML", "sub/pop.stmx"}) {
+      QFile file(f.Path(name));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(xml);
+    }
+    auto* filter = Control<QComboBox>(f.Dlg, "FilterComboBox");
+    QCOMPARE(filter->itemText(0), QString("Toval files (*.ini)"));
+    QCOMPARE(filter->itemText(1), QString("XMILE models (*.xmile *.xml *.stmx)"));
+    filter->setCurrentIndex(1);
+    auto* files = Control<QListWidget>(f.Dlg, "FileListBox");
+    QCOMPARE(Texts(files), (QStringList{"sir.XML", "teacup.xmile"}));
+
+    ClickItem(files, "teacup.xmile");
+    QCOMPARE(f.Dlg.Filename(), QString("teacup.xmile"));
+    auto* model = Control<QPlainTextEdit>(f.Dlg, "ModelMemo");
+    QVERIFY(model->toPlainText().contains("<xmile version"));
+    QVERIFY(model->isReadOnly());
+    QVERIFY(!Control<QCheckBox>(f.Dlg, "SchemeCheck")->isEnabled());
+    if (const QByteArray shots = qgetenv("SKIZZA_SHOTS"); !shots.isEmpty())
+      f.Dlg.grab().save(QString::fromUtf8(shots) + "/find_file_xmile.png");
+    ClickItem(files, "sir.XML");
+    QVERIFY(f.Questions.isEmpty());
+    QCOMPARE(ReadBytes(f.Path("teacup.xmile")), xml);
+
+    Control<QPushButton>(f.Dlg, "SearchButton")->click();
+    Control<QLineEdit>(f.Dlg, "SearchEdit")->setText("*");
+    Control<QPushButton>(f.Dlg, "Button1")->click();
+    QCOMPARE(Texts(Control<QListWidget>(f.Dlg, "FoundList")),
+             (QStringList{"sir.XML", "teacup.xmile", "pop.stmx"}));
   }
 
   void foldersChangeInTheDialogOnly() {

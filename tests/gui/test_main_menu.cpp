@@ -535,10 +535,10 @@ private slots:
     form->Document().ModelFileName = dir.filePath("Lake.ini").toStdString();
     QVERIFY(form->SaveModel());
     const QList<QAction*> items = form->File1->actions();
-    QVERIFY(items.size() == 10);
-    QVERIFY(items[8]->isSeparator());
-    QVERIFY(items[9]->text().startsWith("&1 "));
-    QVERIFY(items[9]->text().endsWith("Lake.ini"));
+    QVERIFY(items.size() == 11);
+    QVERIFY(items[9]->isSeparator());
+    QVERIFY(items[10]->text().startsWith("&1 "));
+    QVERIFY(items[10]->text().endsWith("Lake.ini"));
   }
 };
 

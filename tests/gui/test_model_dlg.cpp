@@ -167,6 +167,34 @@ private slots:
     QCOMPARE(doc().CommandLines, before);
   }
 
+  // The time unit is the model's, not a command line: shown, edited and saved in the scheme.
+  void theTimeUnitIsTheModels() {
+    DrawGrowth();
+    model().SetTimeUnit("day");
+    dlg->ShowModel();
+    const TLines commands = doc().CommandLines;
+    EnterSettings();
+    QCOMPARE(dlg->TimeUnitEdit->text(), QString("day"));
+    QCOMPARE(dlg->TimeUnitButton->text(), QString("..."));
+    if (const QByteArray folder = qgetenv("SKIZZA_SHOTS"); !folder.isEmpty())
+      dlg->grab().save(QString::fromUtf8(folder) + "/model_dlg_settings.png");
+    dlg->TimeUnitEdit->selectAll();
+    QTest::keyClicks(dlg->TimeUnitEdit, " year ");
+    QCOMPARE(model().TimeUnit(), std::string("year"));
+    QCOMPARE(doc().CommandLines, commands);
+    QVERIFY(HasLine(SchemeSectionLines(doc()), "%tim=year"));
+    dlg->TimeUnitEdit->clear();
+    QCOMPARE(model().TimeUnit(), std::string());
+    const TLines scheme = SchemeSectionLines(doc());
+    QVERIFY(std::none_of(scheme.begin(), scheme.end(),
+                         [](const std::string& line) { return line.starts_with("%tim="); }));
+
+    // Another model shows its own unit, none included.
+    model().SetTimeUnit("h");
+    dlg->ModelReplaced();
+    QCOMPARE(dlg->TimeUnitEdit->text(), QString("h"));
+  }
+
   void anAxisVariableMissingFromTheListIsKept() {
     DrawGrowth();
     doc().CommandLines = {"ax x growth [1 2]"};

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -291,6 +292,7 @@ TEST_F(ModelFile, UnsavedChangesAreThoseASaveWouldWrite) {
       [&] { x->SetExpression("2"); },
       [&] { doc.CommandLines.push_back("simtime 0 5"); },
       [&] { doc.ModelDescription = {"grows"}; },
+      [&] { doc.Model().SetTimeUnit("day"); },
       [&] {
         doc.TotalDataGrid = TTextGrid(2, 2);
         for (auto [col, row, text] :
@@ -395,6 +397,39 @@ TEST_F(ModelFile, DataBlockWithoutItsSettingLineIsKept) {
   EXPECT_EQ(again.SchemeLines, doc.SchemeLines);
 }
 
+// The time unit is a settings line of the scheme: a file with one reads its components as a file
+// without it, and both write back the bytes they were read from.
+TEST_F(ModelFile, TimeUnitLineTravelsWithTheScheme) {
+  for (const std::string& name : Examples) {
+    TLines lines = ReadTextFileLines(Example(name));
+    auto scheme = std::find(lines.begin(), lines.end(), "%scheme");
+    ASSERT_NE(scheme, lines.end()) << name;
+    auto after = std::find_if(scheme + 1, lines.end(), [](const std::string& l) {
+      return !l.starts_with("%com=") && l != "%vec=1";
+    });
+    lines.insert(after, "%tim=day");
+    Write("timed.ini", lines);
+
+    TModelDocument plain, timed;
+    ASSERT_TRUE(LoadInifile(plain, Example(name), hooks)) << name;
+    ASSERT_TRUE(LoadInifile(timed, In("timed.ini"), hooks)) << name;
+    EXPECT_EQ(Describe(timed.Model()), Describe(plain.Model())) << name;
+    EXPECT_EQ(timed.ModelDescription, plain.ModelDescription) << name;
+    EXPECT_EQ(timed.Model().IsMatrix(), plain.Model().IsMatrix()) << name;
+    EXPECT_EQ(TableText(timed.TotalDataGrid), TableText(plain.TotalDataGrid)) << name;
+    EXPECT_EQ(plain.Model().TimeUnit(), "") << name;
+    EXPECT_EQ(timed.Model().TimeUnit(), "day") << name;
+    EXPECT_EQ(SchemeSectionLines(timed), timed.SchemeLines) << name;
+
+    saveinifile(timed, In("again.ini"), hooks);
+    EXPECT_EQ(ReadTextFile(In("again.ini")), ReadTextFile(In("timed.ini"))) << name;
+    // Loading another model forgets the unit.
+    ASSERT_TRUE(LoadInifile(timed, Example(name), hooks)) << name;
+    EXPECT_EQ(timed.Model().TimeUnit(), "") << name;
+  }
+  EXPECT_TRUE(Messages.empty());
+}
+
 TEST_F(ModelFile, DamagedFilesLoadWithoutHarm) {
   for (const char* name :
        {"truncated.ini", "out_of_range.ini", "missing_refs.ini", "only_junk_scheme.ini"}) {
@@ -438,8 +473,7 @@ TEST_F(ModelFile, FileThatIsNoModelIsRefusedAndTheModelKept) {
       LoadInifile(doc, In(c.Name), hooks);
       ADD_FAILURE() << c.Name << " was opened";
     } catch (const ETextFileError& e) {
-      EXPECT_EQ(std::string(e.what()),
-                "\"" + In(c.Name) + "\" is not a model file: " + c.Reason);
+      EXPECT_EQ(std::string(e.what()), "\"" + In(c.Name) + "\" is not a model file: " + c.Reason);
     }
     EXPECT_EQ(Describe(doc.Model()), before) << c.Name;
     EXPECT_EQ(doc.ModelFileName, beforeName) << c.Name;
@@ -450,8 +484,8 @@ TEST_F(ModelFile, FileThatIsNoModelIsRefusedAndTheModelKept) {
 }
 
 TEST_F(ModelFile, FileEndingInsideAComponentBlockOpensWithAWarning) {
-  const TLines start = {"%model", "%commands", "%scheme", "%[State variable;100;100]", "%sym=N",
-                        "%exp=1"};
+  const TLines start = {"%model", "%commands", "%scheme", "%[State variable;100;100]",
+                        "%sym=N", "%exp=1"};
   const struct {
     TLines Rest;
     const char* Block; // empty: no warning
@@ -475,9 +509,9 @@ TEST_F(ModelFile, FileEndingInsideAComponentBlockOpensWithAWarning) {
       EXPECT_TRUE(Messages.empty()) << Messages.front();
       continue;
     }
-    EXPECT_EQ(Messages, TLines{"The file \"" + In("cut.ini") +
-                               "\" ends inside the component block " + c.Block +
-                               ": it may have been cut short, check the drawing before saving"});
+    EXPECT_EQ(Messages,
+              TLines{"The file \"" + In("cut.ini") + "\" ends inside the component block " +
+                     c.Block + ": it may have been cut short, check the drawing before saving"});
   }
 }
 
@@ -498,8 +532,9 @@ TEST_F(ModelFile, ControlCharactersNeverReachTheFile) {
     EXPECT_EQ(text.find(control), std::string::npos) << ::testing::PrintToString(control);
   EXPECT_NE(text.find("%des=growth[31m rate\tper year"), std::string::npos);
 
-  SaveTextFileLines(In("raw.ini"), {"%model", "%commands", "%scheme", "%[Parameter;1;1]",
-                                    "%sym=p", "%exp=1", "%des=bell\x07here"},
+  SaveTextFileLines(In("raw.ini"),
+                    {"%model", "%commands", "%scheme", "%[Parameter;1;1]", "%sym=p", "%exp=1",
+                     "%des=bell\x07here"},
                     sbNoBackup);
   TModelDocument again;
   LoadInifile(again, In("raw.ini"));

@@ -38,6 +38,29 @@ TEST_F(SchemeText, NewStateVariableWritesFourLines) {
             (TLines{"%[State variable;120;80]", "%sym=X01", "%exp=0.01", "%tex=State var"}));
 }
 
+// The time unit: none writes no line, a unit one line that reads back as written, and component
+// blocks never take the line for an attribute of theirs.
+TEST_F(SchemeText, TimeUnitLine) {
+  EXPECT_EQ(TimeUnitLine(model), "");
+  const struct {
+    std::string Unit, Line;
+  } cases[] = {{"day", "%tim=day"}, {"1/year", "%tim=1/year"}, {"d\nx", "%tim=d\\nx"}};
+  for (const auto& c : cases) {
+    model.SetTimeUnit(c.Unit);
+    EXPECT_EQ(TimeUnitLine(model), c.Line) << c.Unit;
+  }
+  TTovalComponent* x = Add(ctStatevar, 100, 100);
+  x->SetSymbol("N");
+  TLines lines = SaveAll();
+  lines.insert(lines.begin() + 2, "%tim=year");
+  Read(lines);
+  EXPECT_EQ(model.TimeUnit(), "year");
+  ASSERT_EQ(model.Count(), 1);
+  EXPECT_EQ(SaveAll(), Save(Find("N")));
+  Read(SaveAll());
+  EXPECT_EQ(model.TimeUnit(), "");
+}
+
 TEST_F(SchemeText, AttributesAreWrittenInTheirOrder) {
   TTovalComponent* p = Add(ctParameter, 10, 20);
   p->SetSymbol("k");

@@ -2,6 +2,7 @@
 
 #include "editor/component_commit.h"
 #include "editor/component_edit.h"
+#include "editor/time_unit_setting.h"
 #include "expr/matrix_command.h"
 #include "gui/dialogs/comp_frame.h"
 #include "gui/dialogs/component_dlg_grid.h"
@@ -134,6 +135,7 @@ void TComponentDlg::SetComponent(TTovalComponent* Comp) {
   EqsGrid->HideEdit();
   MatrixModelCheck->setChecked(model.IsMatrix());
   VectorCheck->setChecked(model.IsMatrix());
+  TimeUnitEdit->setText(Q(model.TimeUnit()));
   if (!Comp) {
     PageControl->setTabVisible(PageControl->indexOf(CompTab), false);
     ShowDataTab(false);
@@ -210,6 +212,7 @@ void TComponentDlg::SetComponent(TTovalComponent* Comp) {
 
 void TComponentDlg::UpdateComponent() {
   TTovalModel& model = Model();
+  model.SetTimeUnit(TimeUnitSetting(TimeUnitEdit->text().toStdString()));
   if (!FTheComp) {
     // Without a component the settings page still decides whether the model uses matrices.
     if (MatrixModelCheck->isChecked() != model.IsMatrix())

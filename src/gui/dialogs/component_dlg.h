@@ -157,6 +157,9 @@ public:
   // "General model settings".
   QPlainTextEdit* ModelMemo;
   QCheckBox* MatrixModelCheck;
+  // Blank: the model has no time unit.
+  QLineEdit* TimeUnitEdit;
+  QToolButton* TimeUnitButton;
 
   QPushButton* OKButton;
   QPushButton* CancelButton;

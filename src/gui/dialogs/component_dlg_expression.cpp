@@ -357,19 +357,11 @@ void TComponentDlg::ExpandMultiline() {
 }
 
 bool TComponentDlg::AskUnit(QString& unit) {
-  if (!FUnitDialog)
-    FUnitDialog = new TUnitDialog(FContext);
-  FUnitDialog->UnitEdit->setText(unit.trimmed());
-  if (FUnitDialog->exec() != QDialog::Accepted)
-    return false;
-  unit = FUnitDialog->UnitEdit->text();
-  return true;
+  return TUnitDialog::AskUnit(FUnitDialog, FContext, unit);
 }
 
 void TComponentDlg::UnitButtonClick() {
-  QString unit = UnitEdit->text();
-  if (AskUnit(unit))
-    UnitEdit->setText(unit);
+  TUnitDialog::EditUnit(FUnitDialog, FContext, UnitEdit);
 }
 
 void TComponentDlg::PermanentCheckClick() {

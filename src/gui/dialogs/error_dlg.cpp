@@ -1,5 +1,6 @@
 #include "gui/dialogs/error_dlg.h"
 
+#include "editor/unit_warnings.h"
 #include "gui/dialogs/symbol_error_dlg.h"
 #include "gui/editor_context.h"
 #include "gui/memo_longstrings.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextEdit>
 
 namespace {
@@ -60,15 +62,24 @@ TErrorDlg::TErrorDlg(TEditorContext& context, TSymbolErrorDlg& symbolDlg)
   ChangeBtn->setDefault(true);
   BitBtn4 = Button(this, "BitBtn4", "To Scheme", "Go to scheme");
   DeleteBtn = Button(this, "DeleteBtn", "Delete", "Delete this component and continue");
+  IgnoreAllBtn = Button(this, "IgnoreAllBtn", "Ignore all", "Ignore the remaining warnings");
   BitBtn2 = Button(this, "BitBtn2", "Help", "Help");
 
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {BitBtn1, ChangeBtn, BitBtn4, DeleteBtn})
+  for (QPushButton* b : {BitBtn1, IgnoreAllBtn, ChangeBtn, BitBtn4, DeleteBtn})
     buttons->addWidget(b);
   buttons->addStretch(1);
   buttons->addWidget(BitBtn2);
   auto* layout = new QGridLayout(this);
-  layout->addWidget(ErrorLabel, 0, 0);
+  WarningIcon = new QLabel(this);
+  WarningIcon->setObjectName("WarningIcon");
+  const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
+  WarningIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(iconSize));
+  WarningIcon->setVisible(false);
+  auto* message = new QHBoxLayout;
+  message->addWidget(WarningIcon, 0, Qt::AlignTop);
+  message->addWidget(ErrorLabel, 1);
+  layout->addLayout(message, 0, 0);
   layout->addWidget(ExpressionLabel, 1, 0);
   layout->addWidget(ExpressionMemo, 2, 0);
   layout->addWidget(MatrixBtn, 2, 1, Qt::AlignTop);
@@ -83,8 +94,13 @@ TErrorDlg::TErrorDlg(TEditorContext& context, TSymbolErrorDlg& symbolDlg)
   connect(ChangeBtn, &QPushButton::clicked, this, &TErrorDlg::ChangeBtnClick);
   connect(DeleteBtn, &QPushButton::clicked, this, &TErrorDlg::DeleteBtnClick);
   connect(BitBtn4, &QPushButton::clicked, this, &TErrorDlg::BitBtn4Click);
+  connect(IgnoreAllBtn, &QPushButton::clicked, this, &TErrorDlg::IgnoreAllBtnClick);
   connect(BitBtn2, &QPushButton::clicked, this, [this] { FContext.HelpTopic("errordlg"); });
   connect(MatrixBtn, &QPushButton::clicked, this, &TErrorDlg::MatrixBtnClicked);
+  FindUnitWarnings = [this] {
+    const TTovalModel& model = FContext.Model();
+    return CheckUnits(model, model.TimeUnit()).Findings;
+  };
 }
 
 TTovalComponent* TErrorDlg::ErrorComponent() const {
@@ -107,21 +123,41 @@ void TErrorDlg::Execute(TOKaction OKAction) {
   model.SetSelected(nullptr);
   FSymbolDlg.FIgnoreAll = false;
   FOKAction = OKAction;
+  FUnitsOnly = false;
+  FWarningsFound = false;
+  FWarnings.clear();
   SetError(model.FirstError());
   ShowError();
+}
+
+void TErrorDlg::ExecuteUnits() {
+  FContext.Model().SetSelected(nullptr);
+  FOKAction = TOKaction::Nothing;
+  FUnitsOnly = true;
+  FWarnings = FindUnitWarnings();
+  FWarningsFound = true;
+  FWarningIndex = 0;
+  ShowWarning();
 }
 
 void TErrorDlg::ShowError() {
   Repaint();
   if (!FCurrError.Founderr) {
-    hide();
-    if (FOKAction == TOKaction::Nothing)
-      QMessageBox::information(&FContext.Window, "skizza",
-                               "The diagram is consistent, no errors found");
-    else if (OnNoError)
-      OnNoError(FOKAction);
+    // The errors are mended or ignored: the unit warnings come once per check.
+    if (!FWarningsFound) {
+      FWarnings = FindUnitWarnings();
+      FWarningsFound = true;
+      FWarningIndex = 0;
+    }
+    ShowWarning();
     return;
   }
+  FWarningShown = false;
+  setWindowTitle("Error in scheme");
+  BitBtn1->setToolTip("Ignore this error and continue");
+  IgnoreAllBtn->setVisible(false);
+  WarningIcon->setVisible(false);
+  ChangeBtn->setVisible(true);
   const TTovalComponent* comp = ErrorComponent();
   ErrorLabel->setText(QString::fromStdString(FCurrError.errString));
   FExpressionLongMemo->SetText(comp ? QString::fromStdString(comp->Expression()) : QString());
@@ -141,7 +177,62 @@ void TErrorDlg::ShowError() {
   activateWindow();
 }
 
+void TErrorDlg::ShowWarning() {
+  if (FWarningIndex >= FWarnings.size()) {
+    Finish();
+    return;
+  }
+  const TUnitFinding& finding = FWarnings[FWarningIndex];
+  FWarningShown = true;
+  TTovalModel& model = FContext.Model();
+  TTovalComponent* comp = FindingComponent(model, finding);
+  SetError(TTovalError{});
+  FErrKey = model.UndoKey(comp);
+  model.SetSelected(comp);
+  Repaint();
+  setWindowTitle(
+      QString("Warning in scheme (%1 of %2)").arg(FWarningIndex + 1).arg(FWarnings.size()));
+  ErrorLabel->setText(QString::fromStdString(UnitWarningText(finding)));
+  BitBtn1->setToolTip("Ignore this warning and continue");
+  IgnoreAllBtn->setVisible(true);
+  WarningIcon->setVisible(true);
+  for (QWidget* w : std::initializer_list<QWidget*>{ExpressionLabel, ExpressionMemo, MatrixBtn,
+                                                    SymbolEdit, ChangeBtn, DeleteBtn})
+    w->setVisible(false);
+  adjustSize();
+  show();
+  raise();
+  activateWindow();
+}
+
+// The check is over: the follow-up runs, or the user hears that nothing was found.
+void TErrorDlg::Finish() {
+  hide();
+  FWarningShown = false;
+  if (FOKAction != TOKaction::Nothing) {
+    if (OnNoError)
+      OnNoError(FOKAction);
+    return;
+  }
+  if (!FUnitsOnly)
+    QMessageBox::information(&FContext.Window, "skizza",
+                             "The diagram is consistent, no errors found");
+  else if (FWarnings.empty())
+    QMessageBox::information(&FContext.Window, "skizza",
+                             "The units are consistent, no warnings found");
+}
+
+void TErrorDlg::IgnoreAllBtnClick() {
+  FWarningIndex = FWarnings.size();
+  ShowWarning();
+}
+
 void TErrorDlg::BitBtn1Click() {
+  if (FWarningShown) {
+    ++FWarningIndex;
+    ShowWarning();
+    return;
+  }
   TTovalModel& model = FContext.Model();
   if (TTovalComponent* comp = ErrorComponent())
     model.SetSelected(comp);

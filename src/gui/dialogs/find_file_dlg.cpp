@@ -1,5 +1,6 @@
 #include "gui/dialogs/find_file_dlg.h"
 
+#include "editor/model_exchange.h"
 #include "editor/model_preview.h"
 #include "editor/model_search.h"
 #include "modelfile/text_file.h"
@@ -25,6 +26,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -142,6 +144,7 @@ void TFindFileDialog::BuildControls() {
   FilterComboBox = new QComboBox;
   FilterComboBox->setObjectName("FilterComboBox");
   FilterComboBox->addItem("Toval files (*.ini)", "*.ini");
+  FilterComboBox->addItem("XMILE models (*.xmile *.xml *.stmx)", "*.xmile;*.xml;*.stmx");
   FilterComboBox->addItem("All files (*.*)", "*.*");
 
   DriveComboBox1 = new QComboBox;
@@ -388,10 +391,10 @@ void TFindFileDialog::SetSearchMode(bool search) {
 
 void TFindFileDialog::RunSearch() {
   const TWaitCursor wait;
-  const std::string extension =
-      MaskExtension(FilterComboBox->currentData().toString().toStdString());
-  const std::vector<TFoundFile> found =
-      SearchModelFiles(ToPath(FFolder), SearchEdit->text().toStdString(), extension);
+  const std::string mask = FilterComboBox->currentData().toString().toStdString();
+  std::vector<TFoundFile> found =
+      SearchModelFiles(ToPath(FFolder), SearchEdit->text().toStdString(), MaskExtension(mask));
+  std::erase_if(found, [&](const TFoundFile& file) { return !MatchesMask(file.Name, mask); });
   FUpdating = true;
   FoundList->clear();
   DirsList.clear();
@@ -496,6 +499,10 @@ void TFindFileDialog::LoadPreview(const QString& folder, const QString& name) {
 }
 
 void TFindFileDialog::ShowPreview() {
+  if (IsXmileFileName(curfile.toStdString())) {
+    ShowXmilePreview();
+    return;
+  }
   const TModelPreview preview = SplitModelPreview(FPreviewLines);
   FPreviewHadScheme = preview.HasScheme;
   ModelMemo->setPlainText(MemoText(preview.ModelLines));
@@ -508,6 +515,24 @@ void TFindFileDialog::ShowPreview() {
   // Without a file there is nothing the edits could be saved to.
   ModelMemo->setReadOnly(curfile.isEmpty());
   ParMemo->setReadOnly(curfile.isEmpty());
+}
+
+// An XMILE file is shown as it is and never written back: it is no model file.
+void TFindFileDialog::ShowXmilePreview() {
+  constexpr size_t MaxLines = 500;
+  const size_t shown = std::min(FPreviewLines.size(), MaxLines);
+  QStringList lines;
+  for (size_t i = 0; i < shown; ++i)
+    lines.append(QString::fromStdString(FPreviewLines[i]));
+  FPreviewHadScheme = false;
+  ModelMemo->setPlainText(lines.join('\n'));
+  ParMemo->clear();
+  SchemeCheck->setChecked(false);
+  SchemeCheck->setEnabled(false);
+  ModelMemo->document()->setModified(false);
+  ParMemo->document()->setModified(false);
+  ModelMemo->setReadOnly(true);
+  ParMemo->setReadOnly(true);
 }
 
 bool TFindFileDialog::SelectInFileList(const QString& name) {

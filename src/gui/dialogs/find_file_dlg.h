@@ -59,6 +59,7 @@ private:
   bool LeavePreview();
   void LoadPreview(const QString& folder, const QString& name);
   void ShowPreview();
+  void ShowXmilePreview();
   bool IsPreviewed(const QString& folder, const QString& name) const;
   // Selects the entry of that name without previewing it; false when there is none.
   bool SelectInFileList(const QString& name);

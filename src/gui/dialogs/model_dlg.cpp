@@ -1,5 +1,6 @@
 #include "gui/dialogs/model_dlg.h"
 
+#include "editor/model_exchange.h"
 #include "gui/dialogs/find_file_dlg.h"
 #include "gui/dialogs/no_inifile_dlg.h"
 #include "gui/editor_context.h"
@@ -211,6 +212,7 @@ void TModelDlg::FormShow() {
   FillSolverList();
   PageControl1->setCurrentWidget(ModelSheet);
   DefaultsBtnClick();
+  ShowTimeUnit();
   ShowFileName();
 }
 
@@ -320,7 +322,11 @@ QString TModelDlg::AskFileName(const QString& current) {
     box.selectFile(QFileInfo(current).fileName());
   if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
     return {};
-  return box.selectedFiles().constFirst();
+  const QString chosen = box.selectedFiles().constFirst();
+  // A model is saved as a model file, never over the XMILE file it may have come from.
+  if (IsXmileFileName(chosen.toStdString()))
+    return QString::fromStdString(ImportedModelName(chosen.toStdString()));
+  return chosen;
 }
 
 void TModelDlg::dotButtonClick() {
@@ -356,6 +362,7 @@ void TModelDlg::LoadButtonClick() {
 }
 
 void TModelDlg::ModelReplaced() {
+  ShowTimeUnit();
   FillMemos();
   FillSolverList();
   DefaultsBtnClick();

@@ -15,12 +15,14 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTextEdit;
+class QToolButton;
 class QWidget;
 class TFindFileDialog;
 struct TEditorContext;
 class TMemoLongstrings;
 class TModelDocument;
 class TNoInifileDialog;
+class TUnitDialog;
 
 class TModelDlg : public QDialog {
   Q_OBJECT
@@ -73,6 +75,9 @@ public:
   QLineEdit* StarttEdit;
   QLineEdit* tstepEdit;
   QLineEdit* nDaysEdit;
+  // The model's time unit, kept in the scheme section rather than among the command lines.
+  QLineEdit* TimeUnitEdit;
+  QToolButton* TimeUnitButton;
   QLineEdit* tEdit;
   QLineEdit* outEdit;
   QSpinBox* PlotNoEdit;
@@ -143,6 +148,9 @@ private:
   void outEditChange();
   void tEditChange();
   void SyncParamMemo();
+  void ShowTimeUnit();
+  void TimeUnitEditChange();
+  void TimeUnitButtonClick();
   static void SetEditSilently(QLineEdit* edit, const QString& text);
   // Selects the item regardless of case; an item the list lacks is added so that the line keeps it.
   static void SelectOrAdd(QComboBox* combo, const QString& item);
@@ -152,5 +160,6 @@ private:
   TAxis FAxes[3];
   TFindFileDialog* FFindFileDialog = nullptr;
   TNoInifileDialog* FNoInifileDialog = nullptr;
+  TUnitDialog* FUnitDialog = nullptr;
   bool FParamEdited = false;
 };

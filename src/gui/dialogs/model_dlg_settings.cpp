@@ -1,7 +1,9 @@
 // The settings page: its controls mirror the "simtime", "out", "ax" and "solver" command lines
-// and every change writes its line back.
+// and every change writes its line back; the time unit goes to the model.
 #include "gui/dialogs/model_dlg.h"
 
+#include "editor/time_unit_setting.h"
+#include "gui/dialogs/unit_dialog.h"
 #include "gui/editor_context.h"
 #include "modelfile/document.h"
 #include "scheme/model/model.h"
@@ -15,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -101,8 +104,16 @@ QWidget* TModelDlg::CreateSimtimeGroup() {
   QPushButton* second = HelpButton("simtime", group);
   second->setObjectName("simtimeHelpBtn2");
   grid->addWidget(second, 2, 2);
+  TimeUnitEdit = Edit("TimeUnitEdit", "The unit of t, for the unit check; blank: none", group);
+  TimeUnitButton = new QToolButton(group);
+  TimeUnitButton->setObjectName("TimeUnitButton");
+  TimeUnitButton->setText("...");
+  TimeUnitButton->setToolTip("Edit the unit");
+  grid->addWidget(Label("Time unit (blank = none):", TimeUnitEdit, group), 3, 0);
+  grid->addWidget(TimeUnitEdit, 3, 1);
+  grid->addWidget(TimeUnitButton, 3, 2);
   grid->setColumnStretch(1, 1);
-  grid->setRowStretch(3, 1);
+  grid->setRowStretch(4, 1);
   return group;
 }
 
@@ -205,6 +216,8 @@ void TModelDlg::ConnectSettings() {
   connect(tEdit, &QLineEdit::textChanged, this, &TModelDlg::tEditChange);
   connect(PageControl1, &QTabWidget::currentChanged, this, &TModelDlg::PageChange);
   connect(DefaultsBtn, &QPushButton::clicked, this, &TModelDlg::DefaultsBtnClick);
+  connect(TimeUnitEdit, &QLineEdit::textChanged, this, &TModelDlg::TimeUnitEditChange);
+  connect(TimeUnitButton, &QToolButton::clicked, this, &TModelDlg::TimeUnitButtonClick);
 }
 
 void TModelDlg::SetEditSilently(QLineEdit* edit, const QString& text) {
@@ -264,6 +277,7 @@ void TModelDlg::PageChange(int index) {
 }
 
 void TModelDlg::ReadCommands() {
+  ShowTimeUnit();
   const TCommandLines& lines = Document().CommandLines;
   // Setting a box writes its line at once, so every argument is taken before any box is set.
   for (const TAxis& axis : FAxes) {
@@ -374,4 +388,16 @@ void TModelDlg::outEditChange() {
 void TModelDlg::tEditChange() {
   WritePlotX(Document().CommandLines, PlotNoEdit->value(), Text(tEdit));
   SyncParamMemo();
+}
+
+void TModelDlg::ShowTimeUnit() {
+  SetEditSilently(TimeUnitEdit, QString::fromStdString(Document().Model().TimeUnit()));
+}
+
+void TModelDlg::TimeUnitEditChange() {
+  Document().Model().SetTimeUnit(TimeUnitSetting(Text(TimeUnitEdit)));
+}
+
+void TModelDlg::TimeUnitButtonClick() {
+  TUnitDialog::EditUnit(FUnitDialog, FContext, TimeUnitEdit);
 }

@@ -208,6 +208,22 @@ void TUnitDialog::ConnectControls() {
   connect(Button7, &QPushButton::clicked, this, [this] { FContext.HelpTopic("edit_units"); });
 }
 
+bool TUnitDialog::AskUnit(TUnitDialog*& dialog, TEditorContext& context, QString& unit) {
+  if (!dialog)
+    dialog = new TUnitDialog(context);
+  dialog->UnitEdit->setText(unit.trimmed());
+  if (dialog->exec() != QDialog::Accepted)
+    return false;
+  unit = dialog->UnitEdit->text();
+  return true;
+}
+
+void TUnitDialog::EditUnit(TUnitDialog*& dialog, TEditorContext& context, QLineEdit* edit) {
+  QString unit = edit->text();
+  if (AskUnit(dialog, context, unit))
+    edit->setText(unit);
+}
+
 TUnitStyle TUnitDialog::Style() const {
   return static_cast<TUnitStyle>(std::max(0, StyleCombo->currentIndex()));
 }

@@ -38,6 +38,12 @@ public:
   QLabel* PrevLabel;
   QLabel* NextLabel;
 
+  // Lets the user rework the unit text in the dialog, made on first use and kept in dialog;
+  // true, with the new text, after OK.
+  static bool AskUnit(TUnitDialog*& dialog, TEditorContext& context, QString& unit);
+  // The same for the text of an edit, which takes the new text after OK.
+  static void EditUnit(TUnitDialog*& dialog, TEditorContext& context, QLineEdit* edit);
+
   TUnitStyle Style() const;
   void FormShow();
   // Selects the factor under the caret; a blank text becomes one space.

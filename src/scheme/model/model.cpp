@@ -52,6 +52,7 @@ void TTovalModel::Clear() {
   SetActiveUndo(false);
   FCurrUndo = FFirstUndo = FLastUndo = 0;
   SetIsMatrix(false);
+  FTimeUnit.clear();
   FHost->SetHideParametersCaption("Hide parameters");
   FDocumentLink->ClearModelTexts();
   FDocumentLink->ClearDescription();

@@ -213,7 +213,7 @@ private:
   std::unordered_map<std::string_view, size_t> FFirstSymbolLine;
 };
 
-// First pass: the description, the data source and the matrix switch.
+// First pass: the description, the data source, the matrix switch and the time unit.
 TSchemeSettings ReadSettings(TTovalModel& model, TLines AList) {
   TSchemeSettings settings;
   for (const std::string& line : AList) {
@@ -228,6 +228,8 @@ TSchemeSettings ReadSettings(TTovalModel& model, TLines AList) {
       }
     } else if (line.starts_with("%vec=1")) {
       model.SetIsMatrix(true);
+    } else if (line.starts_with(TimeUnitKey)) {
+      model.SetTimeUnit(line.substr(TimeUnitKey.size()));
     }
   }
   return settings;
@@ -276,6 +278,7 @@ void ReadList(TTovalComponent& comp, const std::vector<std::string>& AList) {
 
 TSchemeSettings ReadScheme(TTovalModel& model, const std::vector<std::string>& AList) {
   model.SetIsMatrix(false);
+  model.SetTimeUnit("");
   const TLines text = SchemeText(AList);
   TSchemeSettings settings = ReadSettings(model, text);
   CreateComponents(model, text, true);

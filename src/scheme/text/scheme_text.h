@@ -4,6 +4,7 @@
 // lets each read its block, so references between components resolve by symbol in any order.
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TTovalComponent;
@@ -31,6 +32,11 @@ struct TSchemeSettings {
   bool DataIntern = false;              // some "%dat=-intern" line was seen
   std::string DataFile;                 // as stored; emptied by a later "%dat=-intern"
 };
+
+// The settings line of the model's time unit; older readers skip it as a line they do not know.
+inline constexpr std::string_view TimeUnitKey = "%tim=";
+// The line for the model's time unit, or "" when it has none.
+std::string TimeUnitLine(const TTovalModel& model);
 
 // Builds the scheme from the lines into a freshly cleared model and reports the settings lines.
 // It never fails: what it cannot use it ignores.

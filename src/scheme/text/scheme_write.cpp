@@ -96,6 +96,11 @@ void SaveExternvarPart(const TExternvar& e, std::vector<std::string>& AList) {
 
 } // namespace
 
+std::string TimeUnitLine(const TTovalModel& model) {
+  const std::string& unit = model.TimeUnit();
+  return unit.empty() ? std::string() : std::string(TimeUnitKey) + OneLine(unit);
+}
+
 void SaveToString(const TTovalComponent& comp, std::vector<std::string>& AList) {
   SaveCommon(comp, AList);
   if (auto* connector = dynamic_cast<const TConnector*>(&comp))
