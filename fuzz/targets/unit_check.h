@@ -81,7 +81,7 @@ inline void FuzzUnitCheck(std::string_view data) {
   Require(check.Inferred.size() == static_cast<size_t>(checked), "a component without a unit");
   for (const TUnitFinding& f : check.Findings) {
     Require(!f.Message.empty(), "a finding without a message");
-    Require(f.ComponentId == 0 || model.FindComponentByID(f.ComponentId),
+    Require(f.ComponentId == -1 || model.FindComponentByID(f.ComponentId),
             "a finding about no component of the drawing");
   }
 }

@@ -7,8 +7,7 @@
 TTovalComponent* FindingComponent(const TTovalModel& model, const TUnitFinding& finding) {
   if (!finding.Symbol.empty())
     return model.FindComponent(finding.Symbol);
-  // ID 0 is also a component's, but a finding without a symbol and ID is about the whole model.
-  return finding.ComponentId != 0 ? model.FindComponentByID(finding.ComponentId) : nullptr;
+  return finding.ComponentId >= 0 ? model.FindComponentByID(finding.ComponentId) : nullptr;
 }
 
 std::string UnitWarningText(const TUnitFinding& finding) {

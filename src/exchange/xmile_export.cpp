@@ -149,8 +149,8 @@ public:
       FNotes.push_back({c.Symbol(), "its unit \"" + c.TheUnit() + "\" is not written"});
     else if (!unit->empty())
       AddText(node, "units", *unit);
-    if (!c.Description().empty())
-      AddText(node, "doc", c.Description());
+    if (const std::string doc = NamedDescription(c).Doc; !doc.empty())
+      AddText(node, "doc", doc);
   }
 
 private:

@@ -539,7 +539,11 @@ private:
     SetCommandLine(
         doc.CommandLines, "simtime",
         SimtimeLine(XmileNumberText(s.Start), XmileNumberText(s.Stop), std::to_string(steps)));
-    SetCommandLine(doc.CommandLines, "solver", "solver " + s.Method + " " + XmileNumberText(s.Dt));
+    // An adaptive solver chooses its own steps: dt then only sets the output interval.
+    const bool adaptive = s.Method == "ode45" || s.Method == "ode15s";
+    SetCommandLine(doc.CommandLines, "solver",
+                   adaptive ? "solver " + s.Method
+                            : "solver " + s.Method + " " + XmileNumberText(s.Dt));
   }
 
   TXmileDocument& X;

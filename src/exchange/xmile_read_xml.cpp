@@ -126,8 +126,11 @@ void ReadSpecs(const pugi::xml_node& specs, TXmileSpecs& s, std::vector<TXmileNo
   std::string method = specs.attribute("method").as_string("euler");
   for (char& c : method)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (method == "rk4" || method == "euler") {
-    s.Method = method;
+  // XMILE's methods as the solvers that integrate the same way.
+  static const std::map<std::string, std::string> solvers = {
+      {"euler", "euler"}, {"rk4", "rk4"}, {"rk2", "heun"}, {"rk45", "ode45"}, {"gear", "ode15s"}};
+  if (const auto known = solvers.find(method); known != solvers.end()) {
+    s.Method = known->second;
   } else {
     notes.push_back({"", "the integration method " + method + " runs as euler"});
     s.Method = "euler";

@@ -38,12 +38,18 @@ bool HasControl(const std::string& s) {
 
 // The display text is the name the symbol was made from when it differs from the symbol only in
 // what a symbol cannot hold. A label of the drawing ("Population" for N) is no such name.
+bool NamesSymbol(const std::string& text, const TTovalComponent& c) {
+  return !text.empty() && text != c.Symbol() && !HasControl(text) &&
+         LettersAndDigits(text) == LettersAndDigits(c.Symbol());
+}
+
 std::string PreferredName(const TTovalComponent& c) {
   const std::string& text = c.Text();
-  if (text.empty() || text == c.Symbol() || HasControl(text) ||
-      text == DefaultCompData()[c.TheType()].DefaultText)
-    return c.Symbol();
-  return LettersAndDigits(text) == LettersAndDigits(c.Symbol()) ? text : c.Symbol();
+  if (text != DefaultCompData()[c.TheType()].DefaultText && NamesSymbol(text, c))
+    return text;
+  if (const std::string kept = NamedDescription(c).Name; !kept.empty())
+    return kept;
+  return c.Symbol();
 }
 
 bool IsPlainIdentifier(const std::string& name) {
@@ -55,6 +61,17 @@ bool IsPlainIdentifier(const std::string& name) {
 }
 
 } // namespace
+
+TNamedDescription NamedDescription(const TTovalComponent& c) {
+  const std::string& description = c.Description();
+  if (c.TheType() != ctParameter)
+    return {"", description};
+  const size_t colon = description.find(": ");
+  const std::string head = description.substr(0, colon);
+  if (!NamesSymbol(head, c))
+    return {"", description};
+  return {head, colon == std::string::npos ? "" : description.substr(colon + 2)};
+}
 
 std::string XmileNameKey(const std::string& name) {
   std::string key;

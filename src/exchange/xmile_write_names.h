@@ -26,5 +26,12 @@ private:
   std::unordered_map<std::string, std::string> FNames;
 };
 
+// A parameter read from XMILE keeps its name at the head of its description ("birth rate: what
+// it is"), since its display text names its slider group; Name is blank when it does not.
+struct TNamedDescription {
+  std::string Name, Doc;
+};
+TNamedDescription NamedDescription(const TTovalComponent& c);
+
 // How XMILE compares names: letters in lower case, blanks as "_".
 std::string XmileNameKey(const std::string& name);

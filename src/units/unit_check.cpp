@@ -118,11 +118,11 @@ public:
     TUnitCheck result;
     // Without a single unit every rule would only repeat that.
     if (!FAnyUnit)
-      result.Findings.push_back({0, "", NoUnitsMessage()});
+      result.Findings.push_back({-1, "", NoUnitsMessage()});
     else if (FTimeText.empty())
-      result.Findings.push_back({0, "", NoTimeUnitMessage()});
+      result.Findings.push_back({-1, "", NoTimeUnitMessage()});
     else if (!FTime)
-      result.Findings.push_back({0, "", BadTimeUnitMessage(FTimeText)});
+      result.Findings.push_back({-1, "", BadTimeUnitMessage(FTimeText)});
     for (const TEntry& e : FEntries)
       FValues.push_back(Initial(e, static_cast<int>(FValues.size())));
     TUnitInference inference(FValues, FTime);

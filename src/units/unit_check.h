@@ -9,7 +9,7 @@ class TTovalModel;
 
 // One finding, always a warning: it never blocks saving or handing the model back.
 struct TUnitFinding {
-  int ComponentId = 0; // 0: the model as a whole
+  int ComponentId = -1; // -1, with a blank symbol: the model as a whole
   std::string Symbol;
   std::string Message; // a whole sentence naming the expected and the found unit
 };

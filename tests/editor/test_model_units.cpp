@@ -36,7 +36,7 @@ TEST_F(UnitWarnings, AFindingSelectsTheComponentItNames) {
        "Warning in N: flow F into N has ind, expected ind/day"},
       {{99, "r", "unit inferred: 1/day"}, second, "Warning in r: unit inferred: 1/day"},
       {{second->ID(), "", "unit inferred"}, second, "Warning: unit inferred"},
-      {{0, "", "no time unit: flows are not checked"},
+      {{-1, "", "no time unit: flows are not checked"},
        nullptr,
        "Warning: no time unit: flows are not checked"},
       {{0, "gone", "deleted since"}, nullptr, "Warning in gone: deleted since"},

@@ -31,7 +31,7 @@ TEST(XmileExport, AnXmileOneDocumentWithHeaderAndSettings) {
   EXPECT_STREQ(specs.child_value("start"), "0");
   EXPECT_STREQ(specs.child_value("stop"), "30");
   EXPECT_STREQ(specs.child_value("dt"), "0.3"); // 100 output steps
-  EXPECT_FALSE(specs.attribute("time_units"));
+  EXPECT_STREQ(specs.attribute("time_units").value(), "day");
   EXPECT_TRUE(m.Export.Notes.empty());
 }
 

@@ -3,6 +3,7 @@
 #include "xmile_export_fixture.h"
 
 #include "modelfile/compile.h"
+#include "modelfile/model_settings.h"
 #include "scheme/components/components.h"
 #include "scheme/model/model.h"
 #include "sim/simulation.h"
@@ -63,7 +64,7 @@ TSimResult Simulated(TModelDocument& doc) {
   return TSimModel::FromDocument(doc)->Run();
 }
 
-// XMILE keeps no solver tolerances: an adaptive solver's results agree to its default tolerance.
+// Every result of the original at the times both runs output.
 void ExpectSameResults(const TSimResult& before, const TSimResult& after, double tolerance) {
   ASSERT_TRUE(before.OK) << before.Message;
   ASSERT_TRUE(after.OK) << after.Message;
@@ -113,6 +114,10 @@ TEST_P(XmileRoundTrip, GivesTheSameModel) {
   EXPECT_EQ(Components(copy.Model()), Components(original.Model()));
   EXPECT_EQ(Equations(copy), Equations(original));
   EXPECT_EQ(copy.Model().TimeUnit(), original.Model().TimeUnit());
+  // XMILE keeps the method but no tolerances: the copy runs at the original's.
+  for (const std::string& line : original.CommandLines)
+    if (line.starts_with("solver "))
+      SetCommandLine(copy.CommandLines, "solver", line);
   ExpectSameResults(Simulated(original), Simulated(copy), GetParam().Tolerance);
 }
 

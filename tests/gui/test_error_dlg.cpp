@@ -222,7 +222,7 @@ private slots:
     dlg->FindUnitWarnings = [] {
       return std::vector<TUnitFinding>{
           {0, "v", "the result has the unit kg, but v is in g (a factor of 1000)"},
-          {0, "", "no time unit: flows are not checked against their state variables"}};
+          {-1, "", "no time unit: flows are not checked against their state variables"}};
     };
     dlg->Execute(TOKaction::Nothing);
     QCOMPARE(dlg->windowTitle(), QString("Error in scheme"));
@@ -287,6 +287,7 @@ private slots:
   // "Check units" walks the warnings alone and says so when there is none.
   void checkUnitsShowsTheWarningsAlone() {
     TTovalComponent* w = Aux("w", "a*b");
+    dlg->FindUnitWarnings = [] { return std::vector<TUnitFinding>{}; };
     QString message;
     ReadNextMessage(message);
     dlg->ExecuteUnits();

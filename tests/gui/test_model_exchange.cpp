@@ -118,17 +118,24 @@ private slots:
 
   void checkUnitsWithoutFindingsSaysSo() {
     DrawOne();
+    TTovalComponent* old = model().FindComponent("Old");
+    old->SetTheUnit("kg");
+    old->SetExpression("1");
+    model().SetTimeUnit("d");
     QCOMPARE(MessageShownBy([this] { form->CheckUnits1->trigger(); }),
              QString("The units are consistent, no warnings found"));
   }
 
   void anImportThatFailsLeavesTheModelWithAMessage() {
     DrawOne();
+    form->ImportXmileModel = [](const std::string&, TModelDocument&) {
+      return TXmileImport{false, "no model in it", {}};
+    };
     bool opened = true;
     const QString message =
         MessageShownBy([&] { opened = form->OpenModel(In("teacup.xmile").toStdString()); });
     QVERIFY(!opened);
-    QVERIFY2(message.contains("teacup.xmile") && message.contains("XMILE import is not available"),
+    QVERIFY2(message.contains("teacup.xmile") && message.contains("no model in it"),
              qPrintable(message));
     QCOMPARE(model().Count(), 1);
     QVERIFY(model().FindComponent("Old"));
@@ -203,10 +210,13 @@ private slots:
 
   void anExportThatFailsWritesNothing() {
     DrawOne();
+    form->ExportXmileModel = [](const TModelDocument&) {
+      return TXmileExport{false, "XMILE cannot hold it", "", {}};
+    };
     bool written = true;
     const QString message = MessageShownBy([&] { written = form->ExportModel(In("out.xmile")); });
     QVERIFY(!written);
-    QVERIFY2(message.contains("out.xmile") && message.contains("XMILE export is not available"),
+    QVERIFY2(message.contains("out.xmile") && message.contains("XMILE cannot hold it"),
              qPrintable(message));
     QVERIFY(!QFile::exists(In("out.xmile")));
   }

@@ -402,6 +402,8 @@ TEST_F(ModelFile, DataBlockWithoutItsSettingLineIsKept) {
 TEST_F(ModelFile, TimeUnitLineTravelsWithTheScheme) {
   for (const std::string& name : Examples) {
     TLines lines = ReadTextFileLines(Example(name));
+    std::erase_if(lines, [](const std::string& l) { return l.starts_with("%tim="); });
+    Write("plain.ini", lines);
     auto scheme = std::find(lines.begin(), lines.end(), "%scheme");
     ASSERT_NE(scheme, lines.end()) << name;
     auto after = std::find_if(scheme + 1, lines.end(), [](const std::string& l) {
@@ -411,7 +413,7 @@ TEST_F(ModelFile, TimeUnitLineTravelsWithTheScheme) {
     Write("timed.ini", lines);
 
     TModelDocument plain, timed;
-    ASSERT_TRUE(LoadInifile(plain, Example(name), hooks)) << name;
+    ASSERT_TRUE(LoadInifile(plain, In("plain.ini"), hooks)) << name;
     ASSERT_TRUE(LoadInifile(timed, In("timed.ini"), hooks)) << name;
     EXPECT_EQ(Describe(timed.Model()), Describe(plain.Model())) << name;
     EXPECT_EQ(timed.ModelDescription, plain.ModelDescription) << name;
@@ -424,7 +426,7 @@ TEST_F(ModelFile, TimeUnitLineTravelsWithTheScheme) {
     saveinifile(timed, In("again.ini"), hooks);
     EXPECT_EQ(ReadTextFile(In("again.ini")), ReadTextFile(In("timed.ini"))) << name;
     // Loading another model forgets the unit.
-    ASSERT_TRUE(LoadInifile(timed, Example(name), hooks)) << name;
+    ASSERT_TRUE(LoadInifile(timed, In("plain.ini"), hooks)) << name;
     EXPECT_EQ(timed.Model().TimeUnit(), "") << name;
   }
   EXPECT_TRUE(Messages.empty());

@@ -224,7 +224,7 @@ TEST(UnitCheck, WithoutTimeUnitTheFlowRuleIsOffAndOneFindingSaysSo) {
   m.Model.UpdateConnections();
   const TUnitCheck check = CheckUnits(m.Model, "");
   ASSERT_EQ(check.Findings.size(), 1u) << Listed(check);
-  EXPECT_EQ(check.Findings[0].ComponentId, 0);
+  EXPECT_EQ(check.Findings[0].ComponentId, -1);
   EXPECT_EQ(check.Findings[0].Message,
             "The model has no time unit, so flows are not checked against the units of their "
             "state variables. Set the time unit in the model settings.");

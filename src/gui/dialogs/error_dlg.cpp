@@ -6,6 +6,7 @@
 #include "gui/memo_longstrings.h"
 #include "scheme/components/components.h"
 #include "scheme/model/model.h"
+#include "units/unit_text.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -95,10 +96,18 @@ TErrorDlg::TErrorDlg(TEditorContext& context, TSymbolErrorDlg& symbolDlg)
   connect(DeleteBtn, &QPushButton::clicked, this, &TErrorDlg::DeleteBtnClick);
   connect(BitBtn4, &QPushButton::clicked, this, &TErrorDlg::BitBtn4Click);
   connect(IgnoreAllBtn, &QPushButton::clicked, this, &TErrorDlg::IgnoreAllBtnClick);
-  connect(BitBtn2, &QPushButton::clicked, this, [this] { FContext.HelpTopic("errordlg"); });
+  connect(BitBtn2, &QPushButton::clicked, this, [this] {
+    if (FWarningShown)
+      FContext.HelpTopic("units");
+    else
+      FContext.HelpTopic("errordlg");
+  });
   connect(MatrixBtn, &QPushButton::clicked, this, &TErrorDlg::MatrixBtnClicked);
   FindUnitWarnings = [this] {
     const TTovalModel& model = FContext.Model();
+    // A model that states no unit does not use the unit check: only "Check units" says so.
+    if (!FUnitsOnly && UsedUnits(model).empty())
+      return std::vector<TUnitFinding>{};
     return CheckUnits(model, model.TimeUnit()).Findings;
   };
 }
