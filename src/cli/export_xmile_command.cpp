@@ -2,6 +2,7 @@
 // listed on stderr.
 #include "cli/commands.h"
 #include "cli/model_args.h"
+#include "cli/xmile_notes.h"
 #include "exchange/xmile.h"
 #include "modelfile/document.h"
 #include "modelfile/text_file.h"
@@ -30,9 +31,7 @@ int RunExportXmile(const std::vector<std::string>& args, std::ostream&, std::ost
       return cli::exFailed;
     }
     SaveTextFile(target, exported.Text, sbNoBackup);
-    for (const TXmileNote& note : exported.Notes)
-      err << (note.Variable.empty() ? std::string("model") : note.Variable) << ": " << note.Reason
-          << '\n';
+    PrintXmileNotes(err, exported.Notes);
   } catch (const std::exception& e) {
     err << e.what() << '\n';
     return cli::exFailed;

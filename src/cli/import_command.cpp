@@ -1,6 +1,7 @@
 // skizza-cli import: an XMILE model read into a model file, with what did not come across.
 #include "cli/commands.h"
 #include "cli/model_args.h"
+#include "cli/xmile_notes.h"
 #include "exchange/xmile.h"
 #include "modelfile/document.h"
 #include "modelfile/model_file.h"
@@ -26,8 +27,7 @@ int RunImport(const std::vector<std::string>& args, std::ostream&, std::ostream&
       err << result.Error << '\n';
       return cli::exFailed;
     }
-    for (const TXmileNote& note : result.Notes)
-      err << (note.Variable.empty() ? "model" : note.Variable) << ": " << note.Reason << '\n';
+    PrintXmileNotes(err, result.Notes);
     saveinifile(doc, target);
   } catch (const std::exception& e) {
     err << e.what() << '\n';

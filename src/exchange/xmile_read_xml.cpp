@@ -1,4 +1,4 @@
-// Reading an XMILE document's header, sim specs, variables and view with pugixml.
+// Reading an XMILE document: header, sim_specs, variables and view, with pugixml.
 #include "exchange/xmile_read_xml.h"
 
 #include <pugixml.hpp>
@@ -113,7 +113,7 @@ void ReadSpecs(const pugi::xml_node& specs, TXmileSpecs& s, std::vector<TXmileNo
         if (n.attribute("reciprocal").as_bool() && *v != 0)
           target = 1 / *v;
       } else {
-        notes.push_back({"", std::string("the sim spec ") + name + " is no number"});
+        notes.push_back({"", std::string("the sim_specs entry ") + name + " is no number"});
       }
     }
   };
@@ -138,7 +138,7 @@ void ReadSpecs(const pugi::xml_node& specs, TXmileSpecs& s, std::vector<TXmileNo
   s.TimeUnits = specs.attribute("time_units").as_string();
   if (!(s.Dt > 0) || !(s.Stop > s.Start)) {
     notes.push_back(
-        {"", "the sim specs give no time span with a positive dt; 0 to 10 by 1 is taken"});
+        {"", "the sim_specs give no time span with a positive dt; 0 to 10 by 1 is taken"});
     s.Start = 0, s.Stop = 10, s.Dt = 1;
   }
   if (s.SaveStep < s.Dt)
